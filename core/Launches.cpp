@@ -4,9 +4,9 @@ namespace qmel {
 
 namespace {
 
-void start(Platform& platform, const ProgramStart& program)
+std::string start(Platform& platform, const ProgramStart& program)
 {
-    platform.startDetached(program.program, program.arguments, program.searchPath);
+    return platform.startDetached(program);
 }
 
 }  // namespace
@@ -18,12 +18,14 @@ std::string emulatorCommandLine(const std::string& emulatorDir, const std::strin
 
 ProgramStart emulatorStart(const std::string& emulatorDir, const std::string& fileArgument)
 {
-    return {emulatorDir + "/dboy.exe", {"-verbose", "0", fileArgument}, false};
+    return {emulatorDir + "/dboy.exe", {"-verbose", "0", fileArgument},
+            emulatorCommandLine(emulatorDir, fileArgument), false};
 }
 
 ProgramStart mailStart()
 {
-    return {"xdg-open", {std::string("mailto:") + AuthorMailAddress}, true};
+    const std::string address = std::string("mailto:") + AuthorMailAddress;
+    return {"xdg-open", {address}, address, true};
 }
 
 void StartClick(LauncherState& state, LauncherWindow& window, Platform& platform)
@@ -31,13 +33,14 @@ void StartClick(LauncherState& state, LauncherWindow& window, Platform& platform
     window.setStatusText("...Loading...");
     const std::string fileArgument = window.editText();
     state.CommandLine = emulatorCommandLine(state.EmulatorDir, fileArgument);
-    start(platform, emulatorStart(state.EmulatorDir, fileArgument));
-    window.setStatusText("...Ready...");
+    const std::string failure = start(platform, emulatorStart(state.EmulatorDir, fileArgument));
+    window.setStatusText(failure.empty() ? "...Ready..." : failure);
 }
 
 void MailToMeClick(Platform& platform)
 {
-    start(platform, mailStart());
+    // Nothing shows on the window for the mail start, failed or not.
+    (void)start(platform, mailStart());
 }
 
 }  // namespace qmel

@@ -15,12 +15,6 @@ namespace qmel {
 
 inline constexpr const char* AuthorMailAddress = "tavik@example.org";
 
-struct ProgramStart {
-    std::string program;
-    std::vector<std::string> arguments;
-    bool searchPath = false;
-};
-
 // The emulator command line as text, kept in CommandLine:
 // EmulatorDir + "/dboy.exe -verbose 0 " + '"' + fileArgument + '"'.
 std::string emulatorCommandLine(const std::string& emulatorDir, const std::string& fileArgument);

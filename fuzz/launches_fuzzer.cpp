@@ -21,10 +21,10 @@ class RecordingPlatform : public qmel::Platform {
 public:
     std::vector<qmel::ProgramStart> starts;
 
-    void startDetached(const std::string& program, const std::vector<std::string>& arguments,
-                       bool searchPath) override
+    std::string startDetached(const qmel::ProgramStart& start) override
     {
-        starts.push_back({program, arguments, searchPath});
+        starts.push_back(start);
+        return {};
     }
 
     std::string currentDirectory() override { std::abort(); }

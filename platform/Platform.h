@@ -39,6 +39,15 @@ struct CaseFlags {
     bool casePreserving = true;
 };
 
+// One program start. POSIX executes program with arguments, bytes exact;
+// Windows starts commandLine, the same start as one text, exactly as written.
+struct ProgramStart {
+    std::string program;
+    std::vector<std::string> arguments;
+    std::string commandLine;
+    bool searchPath = false;
+};
+
 enum class ReadStatus { Ok, CannotOpen, TooLarge };
 enum class WriteStatus { Ok, CannotCreate, ShortWrite };
 
@@ -91,9 +100,9 @@ public:
     // --- program starts ------------------------------------------------------
     // Starts a program detached, without a shell: it inherits the current
     // directory and environment, is never waited for and leaves no zombie.
-    // With searchPath the program is looked up on PATH. A failed start is silent.
-    virtual void startDetached(const std::string& program, const std::vector<std::string>& arguments,
-                               bool searchPath) = 0;
+    // With searchPath the program is looked up on PATH. Returns an empty text
+    // when the program was started, else a short reason the user can act on.
+    virtual std::string startDetached(const ProgramStart& start) = 0;
 };
 
 // The platform of the machine the program runs on.

@@ -27,8 +27,7 @@ public:
     ReadStatus readFile(const std::string& path, std::size_t maxBytes, std::string& bytes) override;
     WriteStatus replaceFile(const std::string& path, const std::string& bytes) override;
 
-    void startDetached(const std::string& program, const std::vector<std::string>& arguments,
-                       bool searchPath) override;
+    std::string startDetached(const ProgramStart& start) override;
 
 private:
     void rememberCurrentDirectory();

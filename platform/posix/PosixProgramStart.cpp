@@ -44,14 +44,16 @@ std::string findOnPath(const std::string& program)
 
 }  // namespace
 
-void PosixPlatform::startDetached(const std::string& program, const std::vector<std::string>& arguments,
-                                  bool searchPath)
+std::string PosixPlatform::startDetached(const ProgramStart& start)
 {
+    const std::string& program = start.program;
+    const std::vector<std::string>& arguments = start.arguments;
+    const bool searchPath = start.searchPath;
     // Everything that allocates happens before the fork: the child of a
     // threaded program may only make async-signal-safe calls.
     const std::string executable = searchPath ? findOnPath(program) : program;
     if (executable.empty())
-        return;
+        return {};
     std::vector<char*> argv;
     argv.reserve(arguments.size() + 2);
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -66,7 +68,7 @@ void PosixPlatform::startDetached(const std::string& program, const std::vector<
 
     const pid_t child = fork();
     if (child < 0)
-        return;
+        return {};
     if (child == 0) {
         // Ignored signals and the mask survive exec; the program gets neither.
         sigprocmask(SIG_SETMASK, &noSignals, nullptr);
@@ -84,6 +86,7 @@ void PosixPlatform::startDetached(const std::string& program, const std::vector<
     }
     while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
     }
+    return {};
 }
 
 }  // namespace qmel

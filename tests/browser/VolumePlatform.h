@@ -63,10 +63,9 @@ public:
     {
         return real().replaceFile(path, bytes);
     }
-    void startDetached(const std::string& program, const std::vector<std::string>& arguments,
-                       bool searchPath) override
+    std::string startDetached(const ProgramStart& start) override
     {
-        real().startDetached(program, arguments, searchPath);
+        return real().startDetached(start);
     }
 
     int listings = 0;

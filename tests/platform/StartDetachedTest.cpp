@@ -70,7 +70,7 @@ TEST_F(StartDetached, PassesEveryArgumentUnchangedInTheCurrentDirectory)
 
     ScopedCurrentDirectory inRoms(dir / "roms \"x\"");
     PosixPlatform platform;
-    platform.startDetached(program, arguments, false);
+    platform.startDetached({program, arguments, {}, false});
 
     const std::vector<RecordedStart> started = test::waitForRecords(records, 1);
     ASSERT_EQ(started.size(), 1u);
@@ -89,7 +89,7 @@ TEST_F(StartDetached, ReturnsWhileTheProgramStillRuns)
     const std::string fifo = dir / "gate";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     PosixPlatform platform;
-    platform.startDetached("cat", {fifo}, true);
+    platform.startDetached({"cat", {fifo}, {}, true});
     EXPECT_TRUE(leftNoChild());
 
     int writer = -1;
@@ -111,7 +111,7 @@ TEST_F(StartDetached, LooksTheProgramUpOnThePathWhenAsked)
     test::installRecorder(dir / "bin/qmel-recorder");
     ScopedEnvironment path("PATH", dir / "missing:" + dir / "noexec:" + dir / "bin");
     PosixPlatform platform;
-    platform.startDetached("qmel-recorder", {"mailto:someone@example.org"}, true);
+    platform.startDetached({"qmel-recorder", {"mailto:someone@example.org"}, {}, true});
 
     const std::vector<RecordedStart> started = test::waitForRecords(records, 1);
     ASSERT_EQ(started.size(), 1u);
@@ -123,14 +123,14 @@ TEST_F(StartDetached, AFailedStartIsSilent)
 {
     ScopedEnvironment path("PATH", dir / "empty");
     PosixPlatform platform;
-    platform.startDetached(dir / "no such program", {"x"}, false);
-    platform.startDetached("no-such-program", {"x"}, true);
-    platform.startDetached(dir / "records", {"x"}, false);  // a directory
+    platform.startDetached({dir / "no such program", {"x"}, {}, false});
+    platform.startDetached({"no-such-program", {"x"}, {}, true});
+    platform.startDetached({dir / "records", {"x"}, {}, false});  // a directory
     EXPECT_TRUE(leftNoChild());
 
     // A start after them still works, and is the only one recorded.
     test::installRecorder(dir / "dboy.exe");
-    platform.startDetached(dir / "dboy.exe", {"after"}, false);
+    platform.startDetached({dir / "dboy.exe", {"after"}, {}, false});
     const std::vector<RecordedStart> started = test::waitForRecords(records, 1);
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0].arguments, (std::vector<std::string>{dir / "dboy.exe", "after"}));

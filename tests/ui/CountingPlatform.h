@@ -34,11 +34,10 @@ public:
         ++replaces;
         return real().replaceFile(path, bytes);
     }
-    void startDetached(const std::string& program, const std::vector<std::string>& arguments,
-                       bool searchPath) override
+    std::string startDetached(const ProgramStart& start) override
     {
         ++starts;
-        real().startDetached(program, arguments, searchPath);
+        return real().startDetached(start);
     }
 
 private:
