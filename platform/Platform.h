@@ -92,9 +92,15 @@ public:
     virtual std::string resolveName(const std::string& path) = 0;
     // Reads a whole file, at most maxBytes (checked before reading).
     virtual ReadStatus readFile(const std::string& path, std::size_t maxBytes, std::string& bytes) = 0;
-    // Replaces a file atomically: on any failure the old file is intact and no
-    // temporary file is left behind. Other case variants of the name are
-    // removed after a successful replace, so only one copy remains.
+    // Replaces a file. An existing file the user may not write is never
+    // replaced (CannotCreate). Where it can, the replace is atomic: on any
+    // failure the old file is intact and no temporary file is left behind.
+    // When no copy can take the old file's place (a directory the user may not
+    // write, a copy that would change owner, a sticky directory, a mount point),
+    // the old file is written in place: overwritten from its start, then cut
+    // to the new length, then synced; a failed write then gives ShortWrite and
+    // may leave the file part old, part new. Other case variants of the name
+    // are removed after a successful replace, so only one copy remains.
     virtual WriteStatus replaceFile(const std::string& path, const std::string& bytes) = 0;
 
     // --- program starts ------------------------------------------------------

@@ -1,5 +1,5 @@
 // Settings files on POSIX: the case-insensitive name lookup, the bounded
-// read, and the atomic replace.
+// read, and the replace: atomic where it can be, else in place.
 
 #include "platform/posix/PosixPlatform.h"
 
@@ -12,6 +12,7 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace qmel {
 
@@ -119,6 +120,38 @@ bool writeAll(int fd, const std::string& bytes)
     }
     return true;
 }
+
+// Writes over the old bytes without cutting the file first, so a failed
+// write leaves at least the old length; then cuts it to the new length.
+WriteStatus overwriteInPlace(int fd, const std::string& bytes)
+{
+    if (lseek(fd, 0, SEEK_SET) != 0 || !writeAll(fd, bytes))
+        return WriteStatus::ShortWrite;
+    if (ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || fsync(fd) != 0)
+        return WriteStatus::ShortWrite;
+    return WriteStatus::Ok;
+}
+
+// A descriptor closed when it goes out of scope.
+class OpenFile {
+public:
+    explicit OpenFile(int fd) : fd_(fd) {}
+    ~OpenFile() { close(); }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+
+    bool valid() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
+    // False when the close reports a failed write.
+    bool close()
+    {
+        const int fd = std::exchange(fd_, -1);
+        return fd < 0 || ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
 
 void syncDirectory(const std::string& directory)
 {
@@ -232,29 +265,39 @@ WriteStatus PosixPlatform::replaceFile(const std::string& path, const std::strin
     if (exists && !S_ISREG(existing.st_mode))
         return WriteStatus::CannotCreate;
 
-    const PathParts targetParts = splitPath(target);
-    std::string temporary = targetParts.prefix + "." + targetParts.name.substr(0, 200) + ".XXXXXX";
-    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
+    // The old file's own write permission decides, as for a plain overwrite:
+    // a rename would replace a file the user may not write.
+    OpenFile old(exists ? open(target.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC) : -1);
+    if (exists && !old.valid())
         return WriteStatus::CannotCreate;
 
+    const PathParts targetParts = splitPath(target);
+    std::string temporary = targetParts.prefix + "." + targetParts.name.substr(0, 200) + ".XXXXXX";
+    OpenFile fresh(mkostemp(temporary.data(), O_CLOEXEC));
+    if (!fresh.valid())
+        return exists ? overwriteInPlace(old.fd(), bytes) : WriteStatus::CannotCreate;
+
     if (exists) {
-        if (fchown(fd, existing.st_uid, existing.st_gid) != 0) {
-            // Only the owner's group or root may keep it; the bits still are kept.
+        // A copy that would change hands is no replacement: write the old file instead.
+        if ((existing.st_uid != geteuid() || existing.st_gid != getegid()) &&
+            fchown(fresh.fd(), existing.st_uid, existing.st_gid) != 0) {
+            unlink(temporary.c_str());
+            return overwriteInPlace(old.fd(), bytes);
         }
-        fchmod(fd, existing.st_mode & 07777);
+        fchmod(fresh.fd(), existing.st_mode & 07777);
     } else {
-        fchmod(fd, 0666 & ~currentUmask());
+        fchmod(fresh.fd(), 0666 & ~currentUmask());
     }
 
-    const bool written = writeAll(fd, bytes) && fsync(fd) == 0;
-    if (close(fd) != 0 || !written) {
+    const bool written = writeAll(fresh.fd(), bytes) && fsync(fresh.fd()) == 0;
+    if (!fresh.close() || !written) {
         unlink(temporary.c_str());
         return WriteStatus::ShortWrite;
     }
     if (rename(temporary.c_str(), target.c_str()) != 0) {
         unlink(temporary.c_str());
-        return WriteStatus::CannotCreate;
+        // A sticky directory or a mount point refuses the rename, not the write.
+        return exists ? overwriteInPlace(old.fd(), bytes) : WriteStatus::CannotCreate;
     }
     syncDirectory(targetParts.directory);
 

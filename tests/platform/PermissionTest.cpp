@@ -1,5 +1,6 @@
-// Failures that only a user without rights meets. CI runs as root, so the
-// checks run in a child that drops to the unprivileged user "nobody".
+// What only a user without rights meets: denied access, read-only settings
+// files, and files the user may write in directories the user may not. CI
+// runs as root, so the checks run in a child that drops to the user "nobody".
 
 #include "platform/posix/PosixPlatform.h"
 #include "support/TempDir.h"
@@ -7,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <functional>
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -76,9 +79,9 @@ TEST(Permissions, DeniedAccessGivesTheRightFailures)
              std::string bytes;
              return p.readFile(dir / "secret.ini", 1024, bytes) == ReadStatus::CannotOpen;
          }},
-        {"replaceFile in a read-only directory cannot create",
+        {"replaceFile of a new file in a read-only directory cannot create",
          [&](PosixPlatform& p) {
-             return p.replaceFile(dir / "readonly/settings.ini", "new") == WriteStatus::CannotCreate;
+             return p.replaceFile(dir / "readonly/new.ini", "new") == WriteStatus::CannotCreate;
          }},
         {"resolveName cannot look into a locked directory",
          [&](PosixPlatform& p) { return p.resolveName(dir / "locked/X.INI") == dir / "locked/X.INI"; }},
@@ -89,6 +92,141 @@ TEST(Permissions, DeniedAccessGivesTheRightFailures)
 
     EXPECT_EQ(readBytes(dir / "readonly/settings.ini"), "old");
     EXPECT_EQ(listNames(dir / "readonly"), std::vector<std::string>{"settings.ini"});
+}
+
+struct FileFacts {
+    uid_t owner = 0;
+    gid_t group = 0;
+    mode_t mode = 0;
+    ino_t inode = 0;
+};
+
+FileFacts factsOf(const std::string& path)
+{
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0)
+        return {};
+    return {st.st_uid, st.st_gid, st.st_mode & 07777, st.st_ino};
+}
+
+void giveToNobody(const std::string& path, mode_t mode)
+{
+    ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0) << path;
+    ASSERT_EQ(chmod(path.c_str(), mode), 0) << path;
+}
+
+// A file the user may not write stays as it is, even in a directory the user
+// may write, where a rename could replace it.
+TEST(Permissions, AReadOnlyFileIsNeverReplaced)
+{
+    TempDir dir;
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    dir.makeDirectory("settings");
+    dir.write("settings/QMel_DBoyPath.ini", "/old/emulator");
+    dir.write("settings/QMel_DBoyRoms.ini", "/old/roms");  // read as a case variant
+    giveToNobody(dir / "settings", 0755);
+    giveToNobody(dir / "settings/QMel_DBoyPath.ini", 0444);
+    giveToNobody(dir / "settings/QMel_DBoyRoms.ini", 0444);
+    const FileFacts before = factsOf(dir / "settings/QMel_DBoyPath.ini");
+
+    const std::vector<Check> checks = {
+        {"a read-only file cannot be created",
+         [&](PosixPlatform& p) {
+             return p.replaceFile(dir / "settings/QMel_DBoyPath.ini", "new") == WriteStatus::CannotCreate;
+         }},
+        {"a read-only case variant cannot be created",
+         [&](PosixPlatform& p) {
+             return p.replaceFile(dir / "settings/Qmel_DBoyRoms.ini", "new") == WriteStatus::CannotCreate;
+         }},
+    };
+    const int failing = firstFailingCheckAsNobody(checks);
+    ASSERT_NE(failing, -2) << "could not run a child as an unprivileged user";
+    EXPECT_EQ(failing, -1) << checks[static_cast<std::size_t>(std::max(failing, 0))].what;
+
+    EXPECT_EQ(readBytes(dir / "settings/QMel_DBoyPath.ini"), "/old/emulator");
+    EXPECT_EQ(readBytes(dir / "settings/QMel_DBoyRoms.ini"), "/old/roms");
+    EXPECT_EQ(listNames(dir / "settings"), (std::vector<std::string>{"QMel_DBoyPath.ini", "QMel_DBoyRoms.ini"}));
+    const FileFacts after = factsOf(dir / "settings/QMel_DBoyPath.ini");
+    EXPECT_EQ(after.inode, before.inode);
+    EXPECT_EQ(after.group, before.group);
+    EXPECT_EQ(after.mode, 0444u);
+}
+
+// Where no copy can take the file's place, the file itself is written.
+TEST(Permissions, AWritableFileIsWrittenInPlaceWhereNoCopyCanReplaceIt)
+{
+    TempDir dir;
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    // The user's own files in a directory only root may write.
+    dir.makeDirectory("locked");
+    dir.write("locked/longer.ini", "old");
+    dir.write("locked/shorter.ini", "old content that is long");
+    giveToNobody(dir / "locked/longer.ini", 0640);
+    giveToNobody(dir / "locked/shorter.ini", 0600);
+    // Root's file that the user may write, in the user's directory: a copy
+    // made by the user would change its owner.
+    dir.makeDirectory("open");
+    dir.write("open/shared.ini", "old shared");
+    giveToNobody(dir / "open", 0755);
+    ASSERT_EQ(chmod((dir / "open/shared.ini").c_str(), 0666), 0);
+    const FileFacts longer = factsOf(dir / "locked/longer.ini");
+    const FileFacts shorter = factsOf(dir / "locked/shorter.ini");
+    const FileFacts shared = factsOf(dir / "open/shared.ini");
+
+    const std::vector<Check> checks = {
+        {"a longer text is written in place",
+         [&](PosixPlatform& p) {
+             return p.replaceFile(dir / "locked/longer.ini", "new and longer") == WriteStatus::Ok;
+         }},
+        {"a shorter text is written in place and the rest cut off",
+         [&](PosixPlatform& p) { return p.replaceFile(dir / "locked/shorter.ini", "new") == WriteStatus::Ok; }},
+        {"another user's writable file is written in place",
+         [&](PosixPlatform& p) { return p.replaceFile(dir / "open/shared.ini", "new shared") == WriteStatus::Ok; }},
+    };
+    const int failing = firstFailingCheckAsNobody(checks);
+    ASSERT_NE(failing, -2) << "could not run a child as an unprivileged user";
+    EXPECT_EQ(failing, -1) << checks[static_cast<std::size_t>(std::max(failing, 0))].what;
+
+    EXPECT_EQ(readBytes(dir / "locked/longer.ini"), "new and longer");
+    EXPECT_EQ(readBytes(dir / "locked/shorter.ini"), "new");
+    EXPECT_EQ(readBytes(dir / "open/shared.ini"), "new shared");
+    EXPECT_EQ(listNames(dir / "locked"), (std::vector<std::string>{"longer.ini", "shorter.ini"}));
+    EXPECT_EQ(listNames(dir / "open"), (std::vector<std::string>{"shared.ini"}));
+    for (const auto& [path, before] : {std::pair{dir / "locked/longer.ini", longer},
+                                       std::pair{dir / "locked/shorter.ini", shorter},
+                                       std::pair{dir / "open/shared.ini", shared}}) {
+        const FileFacts after = factsOf(path);
+        EXPECT_EQ(after.inode, before.inode) << path;
+        EXPECT_EQ(after.owner, before.owner) << path;
+        EXPECT_EQ(after.group, before.group) << path;
+        EXPECT_EQ(after.mode, before.mode) << path;
+    }
+}
+
+TEST(Permissions, AShortWriteInPlaceIsAStreamWriteError)
+{
+    TempDir dir;
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    dir.makeDirectory("locked");
+    dir.write("locked/settings.ini", "old");
+    giveToNobody(dir / "locked/settings.ini", 0644);
+
+    const std::vector<Check> checks = {
+        {"a write beyond the file-size limit is short",
+         [&](PosixPlatform& p) {
+             // The limit makes the write fail as on a full disk.
+             signal(SIGXFSZ, SIG_IGN);
+             rlimit limit;
+             getrlimit(RLIMIT_FSIZE, &limit);
+             limit.rlim_cur = 100;
+             return setrlimit(RLIMIT_FSIZE, &limit) == 0 &&
+                    p.replaceFile(dir / "locked/settings.ini", std::string(1000, 'x')) == WriteStatus::ShortWrite;
+         }},
+    };
+    const int failing = firstFailingCheckAsNobody(checks);
+    ASSERT_NE(failing, -2) << "could not run a child as an unprivileged user";
+    EXPECT_EQ(failing, -1) << checks[static_cast<std::size_t>(std::max(failing, 0))].what;
+    EXPECT_EQ(listNames(dir / "locked"), std::vector<std::string>{"settings.ini"});
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include "platform/posix/PosixPlatform.h"
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -152,6 +155,30 @@ TEST(ReplaceFile, AShortWriteKeepsTheOldFile)
     EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(WriteStatus::ShortWrite));
     EXPECT_EQ(readBytes(target), "old content");
     EXPECT_EQ(listNames(dir.path()), std::vector<std::string>{"settings.ini"});
+}
+
+// A file bind-mounted over another (containers do this with /etc/hosts)
+// cannot be renamed over; its bytes are written where it is.
+TEST(ReplaceFile, ABindMountedFileIsWrittenInPlace)
+{
+    TempDir dir;
+    dir.write("source.ini", "old text");
+    dir.write("mounted.ini", "covered");
+    const auto result = test::runInChild([&]() -> std::vector<std::string> {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount((dir / "source.ini").c_str(), (dir / "mounted.ini").c_str(), nullptr, MS_BIND, nullptr) != 0)
+            return {test::SkipMarker, "cannot bind-mount a file here (needs CAP_SYS_ADMIN)"};
+        PosixPlatform platform;
+        const WriteStatus status = platform.replaceFile(dir / "mounted.ini", "new");
+        return {std::to_string(static_cast<int>(status)), readBytes(dir / "mounted.ini"),
+                std::to_string(listNames(dir.path()).size())};
+    });
+    if (!result.fields.empty() && result.fields[0] == test::SkipMarker)
+        GTEST_SKIP() << result.fields[1];
+    ASSERT_TRUE(result.exitedCleanly) << result.fields.at(0);
+    EXPECT_EQ(result.fields, (std::vector<std::string>{std::to_string(static_cast<int>(WriteStatus::Ok)), "new", "2"}));
+    EXPECT_EQ(readBytes(dir / "source.ini"), "new");
+    EXPECT_EQ(readBytes(dir / "mounted.ini"), "covered");
 }
 
 }  // namespace
