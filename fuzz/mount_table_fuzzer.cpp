@@ -20,6 +20,15 @@ class MadeUpFacts : public qmel::DeviceFacts {
 public:
     std::string label(const qmel::MountEntry& mount) override { return mount.source; }
     bool removable(const qmel::MountEntry& mount) override { return mount.minor % 2 == 1; }
+    bool mountsDirectory(const qmel::MountEntry& mount) override
+    {
+        // Never asked about a network mount, nor about a whole file system.
+        check(mount.root != "/" && !mount.root.empty());
+        for (std::string_view remote : {"nfs", "nfs4", "cifs", "smb3", "9p", "autofs"})
+            check(mount.fileSystemType != remote);
+        check(!mount.fileSystemType.starts_with("fuse"));
+        return mount.major % 2 == 0;
+    }
 };
 
 // Kernel file systems that hold no user files.

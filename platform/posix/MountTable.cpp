@@ -155,6 +155,7 @@ std::vector<MountEntry> parseMountInfo(std::string_view text)
         MountEntry entry;
         if (!parseDeviceNumber(fields[2], entry.major, entry.minor))
             continue;
+        entry.root = decodeOctalEscapes(fields[3]);
         entry.mountPoint = decodeOctalEscapes(fields[4]);
         // The kernel writes absolute mount points only; anything else is a damaged line.
         if (!entry.mountPoint.starts_with('/'))
@@ -175,7 +176,7 @@ std::vector<MountEntry> shownMounts(const std::vector<MountEntry>& entries)
 
     std::vector<MountEntry> shown;
     if (!topmost.contains("/"))
-        shown.push_back(MountEntry{"/", "", "", 0, 0});
+        shown.push_back(MountEntry{"/", "", "", 0, 0, ""});
     // The map orders by bytes, and "/" sorts before every other absolute path.
     for (const auto& [mountPoint, entry] : topmost) {
         if (isShown(*entry))
@@ -188,6 +189,12 @@ std::vector<Volume> volumesFromMounts(const std::vector<MountEntry>& entries, De
 {
     std::vector<Volume> volumes;
     for (const MountEntry& mount : shownMounts(entries)) {
+        // A whole file system's root is a directory; only a bind mount of a
+        // part of one can be a file. That must be asked of the file system
+        // itself, which is done only where no server can keep the answer.
+        if (mount.root != "/" && !mount.root.empty() && reachableLocally(entries, mount) &&
+            !facts.mountsDirectory(mount))
+            continue;
         Volume volume;
         volume.root = mount.mountPoint;
         volume.fileSystemType = mount.fileSystemType;
@@ -228,6 +235,30 @@ const MountEntry* mountHolding(const std::vector<MountEntry>& entries, std::stri
             best = &entry;
     }
     return best;
+}
+
+bool reachableLocally(const std::vector<MountEntry>& entries, const MountEntry& mount)
+{
+    auto local = [](const MountEntry* holder) {
+        if (!holder)
+            return false;
+        const std::string_view type = holder->fileSystemType;
+        if (isNetworkType(type) || type.starts_with("fuse") || type == "autofs")
+            return false;
+        return isRamDiskType(type) || isPseudoType(type) || isDeviceMount(*holder);
+    };
+    // Every directory on the way ("/", "/a", "/a/b") is looked up in the
+    // mount holding it.
+    const std::string_view point = mount.mountPoint;
+    if (!point.starts_with('/') || !local(mountHolding(entries, "/")))
+        return false;
+    for (std::size_t slash = point.find('/', 1);; slash = point.find('/', slash + 1)) {
+        const std::string_view prefix = point.substr(0, slash);
+        if (prefix.size() > 1 && !local(mountHolding(entries, prefix)))
+            return false;
+        if (slash == std::string_view::npos)
+            return true;
+    }
 }
 
 CaseFlags caseFlagsForFileSystem(std::string_view fileSystemType)

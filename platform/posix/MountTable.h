@@ -1,9 +1,9 @@
 #pragma once
 
 // The mounts of the running system and the volumes a file manager would show
-// of them. Everything here is worked out from /proc, /sys and /dev/disk alone:
-// nothing touches a mounted file system, so a dead network server cannot hang
-// the caller.
+// of them. Everything here is worked out from /proc, /sys and /dev/disk, and
+// from local file systems only where the mount table cannot tell: nothing
+// touches a network file system, so a dead server cannot hang the caller.
 
 #include "platform/Platform.h"
 
@@ -19,6 +19,7 @@ struct MountEntry {
     std::string source;          // "/dev/sda1", "//server/roms", "host:/export"
     unsigned major = 0;          // 0 for file systems without a device
     unsigned minor = 0;
+    std::string root;            // what of its file system is mounted: "/" for all of it
 };
 
 // Entries of /proc/self/mountinfo text, in the order given (later entries are
@@ -36,6 +37,9 @@ public:
     virtual ~DeviceFacts() = default;
     virtual std::string label(const MountEntry& mount) = 0;  // empty when none
     virtual bool removable(const MountEntry& mount) = 0;
+    // Whether what is mounted is a directory: a bind mount may put a file
+    // over a file. Asked only where the answer comes from this machine alone.
+    virtual bool mountsDirectory(const MountEntry& mount) = 0;
 };
 
 // The mounts a file manager shows: the root file system, mounts of block
@@ -44,7 +48,9 @@ public:
 // "/" first, then by mount point bytes.
 std::vector<MountEntry> shownMounts(const std::vector<MountEntry>& entries);
 
-// shownMounts() as volumes. Facts are asked about local device mounts only.
+// shownMounts() as volumes, less the mounts of files. Facts are asked about
+// local device mounts only, and whether a mount holds a directory only when it
+// mounts part of a file system and every mount on the way to it is local.
 std::vector<Volume> volumesFromMounts(const std::vector<MountEntry>& entries, DeviceFacts& facts);
 
 // Whether path lies at or below directory, comparing whole components
@@ -54,6 +60,11 @@ bool pathIsWithin(std::string_view path, std::string_view directory);
 // The topmost of the mounts whose mount point is the longest prefix of path;
 // nullptr when none is.
 const MountEntry* mountHolding(const std::vector<MountEntry>& entries, std::string_view path);
+
+// Whether looking up mount's mount point can be answered by this machine
+// alone: the mounts holding it and each directory on the way to it are all
+// local kernel file systems, none network, FUSE or automount.
+bool reachableLocally(const std::vector<MountEntry>& entries, const MountEntry& mount);
 
 CaseFlags caseFlagsForFileSystem(std::string_view fileSystemType);
 

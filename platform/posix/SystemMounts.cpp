@@ -82,6 +82,14 @@ public:
         return flag.starts_with('1');
     }
 
+    // Asked only about mounts on local file systems (reachableLocally), where
+    // a stat cannot wait for a server. One that cannot be looked at stays.
+    bool mountsDirectory(const MountEntry& mount) override
+    {
+        struct stat st;
+        return stat(mount.mountPoint.c_str(), &st) != 0 || S_ISDIR(st.st_mode);
+    }
+
 private:
     // Device file systems without a real device number (btrfs) name it as source.
     static bool deviceNumber(const MountEntry& mount, dev_t& device)

@@ -1,9 +1,14 @@
 #include "platform/posix/MountTable.h"
 #include "platform/posix/SystemMounts.h"
+#include "support/ChildProcess.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <sched.h>
+#include <sys/mount.h>
 #include <set>
 #include <string>
 #include <tuple>
@@ -64,6 +69,13 @@ public:
         asked.insert(mount.source);
         return removableSources.contains(mount.source);
     }
+    std::set<std::string> files;
+    std::set<std::string> askedForDirectory;
+    bool mountsDirectory(const MountEntry& mount) override
+    {
+        askedForDirectory.insert(mount.mountPoint);
+        return !files.contains(mount.mountPoint);
+    }
 };
 
 auto asTuple(const Volume& v) { return std::tie(v.root, v.kind, v.label, v.networkName, v.fileSystemType); }
@@ -83,6 +95,8 @@ TEST(MountTable, ParsesMountInfoFields)
     EXPECT_EQ(nas.source, "//server/roms");
     EXPECT_EQ(nas.major, 0u);
     EXPECT_EQ(entries.back().mountPoint, "/mnt/\\back\ttab");
+    EXPECT_EQ(entries[0].root, "/");
+    EXPECT_EQ(entries[26].root, "/@home");
 }
 
 TEST(MountTable, SkipsMalformedLines)
@@ -141,6 +155,65 @@ TEST(MountTable, VolumesAFileManagerWouldShow)
     // Nothing is looked up for a network share: its server may be dead.
     for (const char* remote : {"//server/roms", "host:/export", "me@host:/home/me", "hostshare"})
         EXPECT_FALSE(facts.asked.contains(remote)) << remote;
+}
+
+// Containers bind-mount files such as /etc/hosts. Whether a mount holds a
+// file is asked only of local file systems reached through local ones.
+TEST(MountTable, BindMountedFilesAreNoVolumes)
+{
+    const char* const containerMountInfo =
+        "500 400 0:50 / / rw,relatime - overlay overlay rw,lowerdir=/l,upperdir=/u,workdir=/w\n"
+        "501 500 254:0 /var/lib/docker/containers/c1/hosts /etc/hosts rw - ext4 /dev/vda rw\n"
+        "502 500 254:0 /var/lib/docker/containers/c1/resolv.conf /etc/resolv.conf rw - ext4 /dev/vda rw\n"
+        "503 500 254:0 /data /work rw - ext4 /dev/vda rw\n"
+        "504 500 0:63 /run/file /srv/ramfile rw - tmpfs tmpfs rw\n"
+        "505 500 0:60 / /mnt/nfs rw - nfs4 host:/export rw\n"
+        "506 505 254:0 /data/file /mnt/nfs/inner rw - ext4 /dev/vda rw\n"
+        "507 500 0:61 /sub/file /mnt/netbind rw - nfs4 host:/export rw\n"
+        "508 500 0:62 /x /mnt/sshbind rw - fuse.sshfs me@host:/ rw\n"
+        "509 500 0:64 / /mnt/auto rw - autofs systemd-1 rw\n"
+        "510 509 254:0 /data/g /mnt/auto/g rw - ext4 /dev/vda rw\n"
+        "511 500 0:65 / /mnt/fuse rw - fuse.local local rw\n"
+        "512 511 254:0 /data/h /mnt/fuse/h rw - ext4 /dev/vda rw\n";
+    FakeDeviceFacts facts;
+    facts.files = {"/etc/hosts", "/etc/resolv.conf", "/srv/ramfile", "/mnt/nfs/inner",
+                   "/mnt/netbind", "/mnt/sshbind", "/mnt/auto/g", "/mnt/fuse/h"};
+    const std::vector<Volume> volumes = volumesFromMounts(parseMountInfo(containerMountInfo), facts);
+
+    std::vector<std::string> roots;
+    for (const Volume& volume : volumes)
+        roots.push_back(volume.root);
+    // Behind a network, FUSE or automount mount the answer could hang: those stay.
+    EXPECT_EQ(roots, (std::vector<std::string>{"/", "/mnt/auto/g", "/mnt/fuse/h", "/mnt/netbind",
+                                               "/mnt/nfs", "/mnt/nfs/inner", "/mnt/sshbind", "/work"}));
+    EXPECT_EQ(facts.askedForDirectory,
+              (std::set<std::string>{"/etc/hosts", "/etc/resolv.conf", "/srv/ramfile", "/work"}));
+}
+
+// The same on this machine: a file and a directory bind-mounted in a mount
+// namespace of the test's own.
+TEST(MountTable, ThisMachineListsABindMountedDirectoryButNoFile)
+{
+    test::TempDir dir;
+    dir.write("source.txt", "file");
+    dir.write("file-point", "");
+    dir.makeDirectory("source-dir");
+    dir.makeDirectory("dir-point");
+    const auto result = test::runInChild([&]() -> std::vector<std::string> {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount((dir / "source.txt").c_str(), (dir / "file-point").c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+            mount((dir / "source-dir").c_str(), (dir / "dir-point").c_str(), nullptr, MS_BIND, nullptr) != 0)
+            return {test::SkipMarker, "cannot bind-mount here (needs CAP_SYS_ADMIN)"};
+        std::vector<std::string> shown;
+        for (const Volume& volume : systemVolumes())
+            if (pathIsWithin(volume.root, dir.path()))
+                shown.push_back(volume.root);
+        return shown;
+    });
+    if (!result.fields.empty() && result.fields[0] == test::SkipMarker)
+        GTEST_SKIP() << result.fields[1];
+    ASSERT_TRUE(result.exitedCleanly);
+    EXPECT_EQ(result.fields, std::vector<std::string>{dir / "dir-point"});
 }
 
 TEST(MountTable, RootIsShownEvenWithoutItsOwnEntry)
