@@ -14,13 +14,13 @@ void ByteLineEdit::setFileEditText(const std::string& bytes)
 {
     bytes_ = bytes;
     edited_ = false;
-    setText(qmel::displayText(bytes));
+    setText(QString::fromStdU16String(textFromBytes(bytes)));
     selectAll();
 }
 
 std::string ByteLineEdit::bytes() const
 {
-    return edited_ ? text().toStdString() : bytes_;
+    return edited_ ? bytesFromText(text().toStdU16String()) : bytes_;
 }
 
 }  // namespace qmel

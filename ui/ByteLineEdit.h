@@ -8,7 +8,7 @@
 namespace qmel {
 
 // Edit1: a line edit whose text is a byte string. A name the file list put in
-// comes back with its exact bytes until the user edits it.
+// comes back with its exact bytes; an edit changes only what the user typed.
 class ByteLineEdit : public QLineEdit, public FileEdit {
     Q_OBJECT
 public:

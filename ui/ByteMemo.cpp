@@ -11,7 +11,7 @@ ByteMemo::ByteMemo(QWidget* parent) : QPlainTextEdit(parent) {}
 void ByteMemo::setBytes(const std::string& bytes)
 {
     bytes_ = bytes;
-    setPlainText(memoDisplayText(bytes));
+    setPlainText(QString::fromStdU16String(memoTextFromBytes(bytes)));
     document()->setModified(false);
 }
 
@@ -19,7 +19,8 @@ std::string ByteMemo::bytes() const
 {
     if (!document()->isModified())
         return bytes_;
-    return memoBytes(toPlainText());
+    // The raw text: toPlainText() would turn no-break spaces into plain ones.
+    return memoBytesFromText(document()->toRawText().toStdU16String());
 }
 
 }  // namespace qmel

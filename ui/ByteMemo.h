@@ -6,7 +6,8 @@
 namespace qmel {
 
 // A memo whose text is a byte string. Until the user edits it, the text read
-// back is exactly the bytes that were set.
+// back is exactly the bytes that were set; after an edit, every byte the user
+// did not touch is still there.
 class ByteMemo : public QPlainTextEdit {
     Q_OBJECT
 public:

@@ -1,19 +1,31 @@
 #pragma once
 
-// The one place where bytes become text on screen and back. Bytes that are not
-// valid UTF-8 show as replacement characters; the controls keep the bytes
-// themselves, so what the user did not edit goes back unchanged.
+// Bytes as the UTF-16 text of an editable control, and back, without losing
+// a byte: what the user did not edit goes back exactly as it came. Plain C++,
+// so any window system's controls can share the rule.
+//
+// Valid UTF-8 becomes its characters. Every other byte b becomes the lone
+// surrogate U+DC00 + b, which valid text never holds, and is b again on the
+// way back (the way "surrogate escapes" work). Spaces of any kind are kept.
 
-#include "ui/browser/widgets/ByteDisplay.h"
-
-#include <QString>
 #include <string>
+#include <string_view>
 
 namespace qmel {
 
-// A memo's display text: its CR LF line breaks shown as plain line breaks.
-QString memoDisplayText(const std::string& bytes);
-// What the user typed into a memo, with CR LF line breaks.
-std::string memoBytes(const QString& text);
+// One-line text (Edit1).
+std::u16string textFromBytes(std::string_view bytes);
+// A lone surrogate U+DC00..U+DCFF is its byte again; any other lone surrogate
+// becomes U+FFFD; everything else is written as UTF-8.
+std::string bytesFromText(std::u16string_view text);
+
+// A memo's text: each CR LF is a line break ('\n'). A lone CR or LF, and the
+// characters a text control takes for a line or paragraph break (U+2028,
+// U+2029, U+FDD0, U+FDD1), are escaped byte by byte, so they come back as
+// they were.
+std::u16string memoTextFromBytes(std::string_view bytes);
+// Each '\n', U+2028 and U+2029 (what the controls put for a line break) is
+// CR LF; the rest as bytesFromText.
+std::string memoBytesFromText(std::u16string_view text);
 
 }  // namespace qmel

@@ -1,26 +1,57 @@
 #include "ui/FailureBox.h"
 
 #include "core/FailureMessage.h"
-#include "ui/ByteText.h"
+#include "ui/browser/widgets/ByteDisplay.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace qmel {
 
+namespace {
+
+// A message is shown as written: a file name may hold "<b>" or "&amp;".
+// The box is made at least as wide as its caption needs.
+void showMessageBox(const QString& caption, const QString& text, QWidget* parent, const char* objectName)
+{
+    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, parent);
+    box.setObjectName(QString::fromLatin1(objectName));
+    box.setTextFormat(Qt::PlainText);
+    // The box sizes itself to its layout's minimum; a spacer across the
+    // bottom row sets that minimum without touching the box's own widgets.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        grid->addItem(new QSpacerItem(captionWidthNeed(caption), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
+    box.exec();
+}
+
+}  // namespace
+
+int captionWidthNeed(const QString& caption)
+{
+    // Title bars draw the caption bold, beside the window icon and the
+    // minimize, maximize and close buttons, each about as wide as the bar is high.
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int button = metrics.height() + 8;
+    return metrics.horizontalAdvance(caption) + 4 * button + 2 * metrics.averageCharWidth();
+}
+
 void showFailureBox(const std::string& message)
 {
-    QMessageBox box(QMessageBox::Critical, QString::fromUtf8(ApplicationTitle),
-                    displayText(failureBoxText(message)), QMessageBox::Ok, QApplication::activeWindow());
-    box.setObjectName("FailureBox");
-    box.exec();
+    showMessageBox(QString::fromUtf8(ApplicationTitle), displayText(failureBoxText(message)),
+                   QApplication::activeWindow(), "FailureBox");
 }
 
 void showFatalErrorBox(const std::string& message)
 {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Application Error"), displayText(message),
-                    QMessageBox::Ok);
-    box.exec();
+    showMessageBox(QStringLiteral("Application Error"), displayText(message), nullptr, "FatalErrorBox");
 }
 
 }  // namespace qmel

@@ -5,6 +5,7 @@
 #include "CountingPlatform.h"
 #include "support/Recorder.h"
 #include "support/TempDir.h"
+#include "ui/ByteMemo.h"
 #include "ui/FailureBox.h"
 #include "ui/FailureReport.h"
 #include "ui/PushButton.h"
@@ -13,7 +14,9 @@
 #include "ui/browser/widgets/FileListBox.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QApplication>
+#include <QFontDatabase>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -32,6 +35,43 @@ class WindowFrameTest : public QObject {
     Q_OBJECT
 
 private:
+    struct ShownBox {
+        QString title;
+        int width = 0;
+        bool labelFound = false;
+        Qt::TextFormat format = Qt::AutoText;
+        int labelWidth = 0;
+        int textWidth = 0;
+    };
+
+    // Shows a box as the program does and reads it while it is open; shown
+    // is the label text to look at.
+    static ShownBox showBox(bool fatal, const QString& message, const QString& shown)
+    {
+        ShownBox seen;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            seen.title = box->windowTitle();
+            seen.width = box->width();
+            for (QLabel* label : box->findChildren<QLabel*>()) {
+                if (shown.isEmpty() || label->text() != shown)
+                    continue;
+                seen.labelFound = true;
+                seen.format = label->textFormat();
+                seen.labelWidth = label->sizeHint().width();
+                seen.textWidth = label->fontMetrics().horizontalAdvance(shown);
+            }
+            box->button(QMessageBox::Ok)->click();
+        });
+        if (fatal)
+            qmel::showFatalErrorBox(message.toStdString());
+        else
+            qmel::showFailureBox(message.toStdString());
+        return seen;
+    }
+
     std::unique_ptr<TempDir> dir_;
     std::unique_ptr<ScopedCurrentDirectory> inStartDirectory_;
     std::unique_ptr<CountingPlatform> platform_;
@@ -176,6 +216,78 @@ private slots:
         QCOMPARE(text, QStringLiteral("Cannot create file /x/QMel_DBoyPath.ini."));
         QCOMPARE(icon, QMessageBox::Critical);
         QCOMPARE(buttons, 1);
+    }
+
+    // Messages are shown as written: a file name may hold markup.
+    void boxesShowMessagesAsPlainText_data()
+    {
+        QTest::addColumn<bool>("fatal");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("failure box") << false << QStringLiteral("/x/<b>bold</b> &amp; co")
+                                     << QStringLiteral("/x/<b>bold</b> &amp; co.");
+        QTest::newRow("Application Error") << true << QStringLiteral("<b>bold</b> &amp; co")
+                                           << QStringLiteral("<b>bold</b> &amp; co");
+    }
+
+    void boxesShowMessagesAsPlainText()
+    {
+        QFETCH(bool, fatal);
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        const ShownBox box = showBox(fatal, message, shown);
+        QVERIFY(box.labelFound);
+        QCOMPARE(box.format, Qt::PlainText);
+        // Rich text would drop the tags and draw narrower than the characters.
+        QVERIFY2(box.labelWidth >= box.textWidth,
+                 qPrintable(QString("label %1 < text %2").arg(box.labelWidth).arg(box.textWidth)));
+    }
+
+    // The window manager shows the caption whole, also above a short message.
+    void boxesHaveRoomForTheirCaption_data()
+    {
+        QTest::addColumn<bool>("fatal");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("failure box") << false << QStringLiteral("File not found") << QStringLiteral("QMel v1.2");
+        QTest::newRow("empty failure") << false << QString() << QStringLiteral("QMel v1.2");
+        QTest::newRow("Application Error") << true << QStringLiteral("x") << QStringLiteral("Application Error");
+    }
+
+    void boxesHaveRoomForTheirCaption()
+    {
+        QFETCH(bool, fatal);
+        QFETCH(QString, message);
+        QFETCH(QString, caption);
+        const ShownBox box = showBox(fatal, message, QString());
+        QCOMPARE(box.title, caption);
+        const int need = qmel::captionWidthNeed(caption);
+        QVERIFY2(box.width >= need, qPrintable(QString("box %1 < caption %2").arg(box.width).arg(need)));
+    }
+
+    // The need covers the caption in a bold title-bar font and the bar's buttons.
+    void captionNeedCoversTextAndButtons()
+    {
+        QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+        font.setBold(true);
+        const QFontMetrics metrics(font);
+        for (const QString& caption : {QStringLiteral("QMel v1.2"), QStringLiteral("Application Error")})
+            QVERIFY(qmel::captionWidthNeed(caption) >= metrics.horizontalAdvance(caption) + 3 * metrics.height());
+    }
+
+    // A typed character changes only itself: the bytes around it stay.
+    void memoEditKeepsBytesThatAreNotUtf8()
+    {
+        // A Latin-1 name with a no-break space: neither is to be rewritten.
+        dir_->makeDirectory("j\xE9\xC2\xA0");
+        const std::string emulator = *dir_ / "j\xE9\xC2\xA0";
+        dir_->write("QMel_DBoyPath.ini", emulator);
+        start();
+        QTest::keyClick(window_->Memo1, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(window_->Memo1, QStringLiteral("x"));
+        QTest::mouseClick(window_->Quit, Qt::LeftButton);
+        QCOMPARE(halts_, 1);
+        QCOMPARE(readBytes(emulator + "/QMel_DBoyPath.ini"), emulator + "x");
     }
 };
 

@@ -1,0 +1,132 @@
+// Edits through the real controls keep every byte the user did not touch:
+// bytes that are not UTF-8, no-break spaces, line breaks and characters the
+// controls would take for breaks of their own.
+
+#include "ui/ByteLineEdit.h"
+#include "ui/ByteMemo.h"
+
+#include <QTest>
+
+namespace {
+
+enum class Place { Start, Middle, End };
+
+struct Edit {
+    Place place;
+    int rightPresses;  // from the start, for Place::Middle
+    bool backspace;    // else "x" is typed
+};
+
+// The keys a user presses for edit, in a memo or in a one-line edit.
+void perform(QWidget* control, const Edit& edit, bool memo)
+{
+    const Qt::KeyboardModifiers whole = memo ? Qt::ControlModifier : Qt::NoModifier;
+    if (edit.place == Place::End) {
+        QTest::keyClick(control, Qt::Key_End, whole);
+    } else {
+        QTest::keyClick(control, Qt::Key_Home, whole);
+        for (int i = 0; edit.place == Place::Middle && i < edit.rightPresses; ++i)
+            QTest::keyClick(control, Qt::Key_Right);
+    }
+    if (edit.backspace)
+        QTest::keyClick(control, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(control, QStringLiteral("x"));
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Place)
+
+class ByteControlsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void editKeepsUntouchedBytes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<Place>("place");
+        QTest::addColumn<int>("rightPresses");
+        QTest::addColumn<bool>("backspace");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<bool>("memoOnly");
+
+        const QByteArray latin1Directory("/home/j\xE9");
+        QTest::newRow("Latin-1 byte, typed at the end")
+            << latin1Directory << Place::End << 0 << false << QByteArray("/home/j\xE9x") << false;
+        QTest::newRow("Latin-1 byte, typed at the start")
+            << latin1Directory << Place::Start << 0 << false << QByteArray("x/home/j\xE9") << false;
+        QTest::newRow("Latin-1 byte, typed in the middle")
+            << latin1Directory << Place::Middle << 5 << false << QByteArray("/homex/j\xE9") << false;
+        QTest::newRow("Latin-1 byte, erased at the end")
+            << latin1Directory << Place::End << 0 << true << QByteArray("/home/j") << false;
+        QTest::newRow("no-break space and bytes of a surrogate")
+            << QByteArray("a\xC2\xA0" "b\xED\xA0\x80") << Place::Middle << 2 << false
+            << QByteArray("a\xC2\xA0xb\xED\xA0\x80") << false;
+        QTest::newRow("overlong form and a code beyond Unicode")
+            << QByteArray("\xC0\xAF/\xF4\x90\x80\x80") << Place::Middle << 3 << false
+            << QByteArray("\xC0\xAF/x\xF4\x90\x80\x80") << false;
+        QTest::newRow("a cut sequence at the end, erased before it")
+            << QByteArray("ok\xE2\x82") << Place::Middle << 2 << true << QByteArray("o\xE2\x82") << false;
+        QTest::newRow("a character beyond the first plane beside stray bytes")
+            << QByteArray("\xFF\xF0\x9F\x8E\xAE\xFE") << Place::Middle << 2 << false
+            << QByteArray("\xFF\xF0\x9F\x8E\xAEx\xFE") << false;
+        QTest::newRow("a character that looks like a line break")
+            << QByteArray("a\xE2\x80\xA8" "b\xE2\x80\xA9") << Place::End << 0 << false
+            << QByteArray("a\xE2\x80\xA8" "b\xE2\x80\xA9x") << false;
+        QTest::newRow("memo lines with CR LF and a lone LF")
+            << QByteArray("one\r\ntw\xE9\nthree") << Place::End << 0 << false
+            << QByteArray("one\r\ntw\xE9\nthreex") << true;
+        QTest::newRow("memo with a lone CR, typed at the start")
+            << QByteArray("\xE9\rz\r\n") << Place::Start << 0 << false << QByteArray("x\xE9\rz\r\n") << true;
+    }
+
+    void editKeepsUntouchedBytes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(Place, place);
+        QFETCH(int, rightPresses);
+        QFETCH(bool, backspace);
+        QFETCH(QByteArray, expected);
+        QFETCH(bool, memoOnly);
+        const Edit edit{place, rightPresses, backspace};
+
+        qmel::ByteMemo memo;
+        memo.resize(185, 21);
+        memo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&memo));
+        memo.setBytes(bytes.toStdString());
+        QCOMPARE(QByteArray::fromStdString(memo.bytes()), bytes);
+        perform(&memo, edit, true);
+        QCOMPARE(QByteArray::fromStdString(memo.bytes()), expected);
+
+        if (memoOnly)
+            return;
+        qmel::ByteLineEdit line;
+        line.resize(249, 21);
+        line.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&line));
+        line.setFileEditText(bytes.toStdString());
+        QCOMPARE(QByteArray::fromStdString(line.bytes()), bytes);
+        perform(&line, edit, false);
+        QCOMPARE(QByteArray::fromStdString(line.bytes()), expected);
+    }
+
+    // A new line typed into a memo is CR LF, whatever key made it.
+    void typedLineBreaksAreCrLf()
+    {
+        qmel::ByteMemo memo;
+        memo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&memo));
+        memo.setBytes("a\xE9");
+        QTest::keyClick(&memo, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(&memo, Qt::Key_Return);
+        QTest::keyClicks(&memo, QStringLiteral("b"));
+        QTest::keyClick(&memo, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(&memo, QStringLiteral("c"));
+        QCOMPARE(QByteArray::fromStdString(memo.bytes()), QByteArray("a\xE9\r\nb\r\nc"));
+    }
+};
+
+QTEST_MAIN(ByteControlsTest)
+#include "ByteControlsTest.moc"
