@@ -192,7 +192,9 @@ std::vector<Volume> volumesFromMounts(const std::vector<MountEntry>& entries, De
         // A whole file system's root is a directory; only a bind mount of a
         // part of one can be a file. That must be asked of the file system
         // itself, which is done only where no server can keep the answer.
-        if (mount.root != "/" && !mount.root.empty() && reachableLocally(entries, mount) &&
+        // "/" is always a directory and always shown.
+        const bool wholeFileSystem = mount.root == "/" || mount.root.empty();
+        if (mount.mountPoint != "/" && !wholeFileSystem && reachableLocally(entries, mount) &&
             !facts.mountsDirectory(mount))
             continue;
         Volume volume;

@@ -224,6 +224,14 @@ TEST(MountTable, RootIsShownEvenWithoutItsOwnEntry)
     ASSERT_EQ(volumes.size(), 2u);
     EXPECT_EQ(volumes[0].root, "/");
     EXPECT_EQ(volumes[1].root, "/data");
+
+    // Also when "/" mounts part of a file system, whatever the facts say.
+    facts.files = {"/"};
+    const std::vector<Volume> chrooted =
+        volumesFromMounts(parseMountInfo("1 0 8:1 /srv/jail / rw - ext4 /dev/sdx1 rw\n"), facts);
+    ASSERT_EQ(chrooted.size(), 1u);
+    EXPECT_EQ(chrooted[0].root, "/");
+    EXPECT_TRUE(facts.askedForDirectory.empty());
 }
 
 TEST(MountTable, PathWithinComparesWholeComponents)
