@@ -181,6 +181,48 @@ void removeCaseVariants(const PathParts& written, const struct stat& writtenFile
     for (const std::string& path : doomed)
         unlink(path.c_str());
 }
+// Replaces target by a new file, or, where no new file can take its place,
+// overwrites it; existing describes the old file, nullptr when there is none.
+WriteStatus replaceOrOverwrite(const std::string& target, const struct stat* existingFile, const std::string& bytes)
+{
+    const bool exists = existingFile != nullptr;
+    // The old file's own write permission decides, as for a plain overwrite:
+    // a rename would replace a file the user may not write.
+    OpenFile old(exists ? open(target.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC) : -1);
+    if (exists && !old.valid())
+        return WriteStatus::CannotCreate;
+
+    const PathParts targetParts = splitPath(target);
+    std::string temporary = targetParts.prefix + "." + targetParts.name.substr(0, 200) + ".XXXXXX";
+    OpenFile fresh(mkostemp(temporary.data(), O_CLOEXEC));
+    if (!fresh.valid())
+        return exists ? overwriteInPlace(old.fd(), bytes) : WriteStatus::CannotCreate;
+
+    if (exists) {
+        // A copy that would change hands is no replacement: write the old file instead.
+        if ((existingFile->st_uid != geteuid() || existingFile->st_gid != getegid()) &&
+            fchown(fresh.fd(), existingFile->st_uid, existingFile->st_gid) != 0) {
+            unlink(temporary.c_str());
+            return overwriteInPlace(old.fd(), bytes);
+        }
+        fchmod(fresh.fd(), existingFile->st_mode & 07777);
+    } else {
+        fchmod(fresh.fd(), 0666 & ~currentUmask());
+    }
+
+    const bool written = writeAll(fresh.fd(), bytes) && fsync(fresh.fd()) == 0;
+    if (!fresh.close() || !written) {
+        unlink(temporary.c_str());
+        return WriteStatus::ShortWrite;
+    }
+    if (rename(temporary.c_str(), target.c_str()) != 0) {
+        unlink(temporary.c_str());
+        // A sticky directory or a mount point refuses the rename, not the write.
+        return exists ? overwriteInPlace(old.fd(), bytes) : WriteStatus::CannotCreate;
+    }
+    syncDirectory(targetParts.directory);
+    return WriteStatus::Ok;
+}
 }  // namespace
 
 std::string PosixPlatform::resolveName(const std::string& path)
@@ -265,41 +307,9 @@ WriteStatus PosixPlatform::replaceFile(const std::string& path, const std::strin
     if (exists && !S_ISREG(existing.st_mode))
         return WriteStatus::CannotCreate;
 
-    // The old file's own write permission decides, as for a plain overwrite:
-    // a rename would replace a file the user may not write.
-    OpenFile old(exists ? open(target.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC) : -1);
-    if (exists && !old.valid())
-        return WriteStatus::CannotCreate;
-
-    const PathParts targetParts = splitPath(target);
-    std::string temporary = targetParts.prefix + "." + targetParts.name.substr(0, 200) + ".XXXXXX";
-    OpenFile fresh(mkostemp(temporary.data(), O_CLOEXEC));
-    if (!fresh.valid())
-        return exists ? overwriteInPlace(old.fd(), bytes) : WriteStatus::CannotCreate;
-
-    if (exists) {
-        // A copy that would change hands is no replacement: write the old file instead.
-        if ((existing.st_uid != geteuid() || existing.st_gid != getegid()) &&
-            fchown(fresh.fd(), existing.st_uid, existing.st_gid) != 0) {
-            unlink(temporary.c_str());
-            return overwriteInPlace(old.fd(), bytes);
-        }
-        fchmod(fresh.fd(), existing.st_mode & 07777);
-    } else {
-        fchmod(fresh.fd(), 0666 & ~currentUmask());
-    }
-
-    const bool written = writeAll(fresh.fd(), bytes) && fsync(fresh.fd()) == 0;
-    if (!fresh.close() || !written) {
-        unlink(temporary.c_str());
-        return WriteStatus::ShortWrite;
-    }
-    if (rename(temporary.c_str(), target.c_str()) != 0) {
-        unlink(temporary.c_str());
-        // A sticky directory or a mount point refuses the rename, not the write.
-        return exists ? overwriteInPlace(old.fd(), bytes) : WriteStatus::CannotCreate;
-    }
-    syncDirectory(targetParts.directory);
+    const WriteStatus status = replaceOrOverwrite(target, exists ? &existing : nullptr, bytes);
+    if (status != WriteStatus::Ok)
+        return status;
 
     struct stat writtenFile;
     if (stat(target.c_str(), &writtenFile) == 0)
