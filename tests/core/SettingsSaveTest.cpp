@@ -12,6 +12,7 @@
 #include <csignal>
 #include <ctime>
 #include <fcntl.h>
+#include <grp.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -146,6 +147,52 @@ TEST_F(SettingsSave, DirectoryWithoutWritePermissionCannotTakeTheFiles)
     EXPECT_EQ(result.fields.at(0), "Cannot create file " + dir / "QMel_DBoyPath.ini");
     EXPECT_EQ(readBytes(dir / "QMel_DBoyPath.ini"), "/old");
     EXPECT_EQ(listNames(dir.path()), (Names{"QMel_DBoyPath.ini"}));
+}
+
+// The user's own settings files in a directory only root may write: the save
+// goes through, and a read-only file of the user's is never replaced.
+TEST_F(SettingsSave, TheFilesOwnPermissionsDecide)
+{
+    struct Case {
+        const char* what;
+        mode_t fileMode;
+        mode_t directoryMode;
+        const char* message;  // the full name follows
+        const char* pathFile;
+        const char* romsFile;
+    };
+    const Case cases[] = {
+        {"writable files, locked directory", 0644, 0755, "", "/new emu", "/new roms"},
+        {"read-only files, open directory", 0444, 0777, "Cannot create file ", "/old emu", "/old roms"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir target;
+        ASSERT_EQ(chmod(target.path().c_str(), 0755), 0);
+        target.write("QMel_DBoyPath.ini", "/old emu");
+        target.write("Qmel_DBoyRoms.ini", "/old roms");
+        for (const char* name : {"QMel_DBoyPath.ini", "Qmel_DBoyRoms.ini"}) {
+            ASSERT_EQ(chown((target / name).c_str(), 65534, 65534), 0);
+            ASSERT_EQ(chmod((target / name).c_str(), c.fileMode), 0);
+        }
+        ASSERT_EQ(chmod(target.path().c_str(), c.directoryMode), 0);
+        state.EmulatorDir = target.path();
+        window.memo1 = "/new emu";
+        window.memo2 = "/new roms";
+        const auto result = test::runInChild([&]() -> std::vector<std::string> {
+            if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+                return {test::SkipMarker, "cannot become user 65534"};
+            return {save(state, window)};
+        });
+        ASSERT_TRUE(result.exitedCleanly) << result.fields.at(0);
+        if (result.fields.at(0) == test::SkipMarker)
+            GTEST_SKIP() << result.fields.at(1);
+        const std::string expected = *c.message ? c.message + target / "QMel_DBoyPath.ini" : "";
+        EXPECT_EQ(result.fields.at(0), expected);
+        EXPECT_EQ(readBytes(target / "QMel_DBoyPath.ini"), c.pathFile);
+        EXPECT_EQ(readBytes(target / "Qmel_DBoyRoms.ini"), c.romsFile);
+        EXPECT_EQ(listNames(target.path()), (Names{"QMel_DBoyPath.ini", "Qmel_DBoyRoms.ini"}));
+    }
 }
 
 TEST_F(SettingsSave, ShortWriteFailsAndKeepsTheOldFile)
