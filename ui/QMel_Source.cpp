@@ -7,6 +7,7 @@
 #include "ui/ByteLineEdit.h"
 #include "ui/ByteMemo.h"
 #include "ui/FailureReport.h"
+#include "ui/GroupBox.h"
 #include "ui/HintStyle.h"
 #include "ui/PushButton.h"
 #include "ui/StatusBar.h"
@@ -75,8 +76,10 @@ TQMel_V1_by_Tavik::TQMel_V1_by_Tavik(qmel::Platform& platform, QWidget* parent)
     windowPalette.setColor(QPalette::Window, windowPalette.color(QPalette::Button));
     setPalette(windowPalette);
     setAutoFillBackground(true);
-    // A thin fixed frame: the user cannot drag the window to another size.
-    setFixedSize(qmel::MainWindow.clientWidth, qmel::MainWindow.clientHeight);
+    // The maximize box may grow the window; nothing makes it smaller, and a
+    // border drag is undone (resizeEvent).
+    setMinimumSize(qmel::MainWindow.clientWidth, qmel::MainWindow.clientHeight);
+    resize(qmel::MainWindow.clientWidth, qmel::MainWindow.clientHeight);
     move(qmel::MainWindow.left, qmel::MainWindow.top);
 
     buildControls();
@@ -123,7 +126,7 @@ QWidget* TQMel_V1_by_Tavik::createControl(const qmel::ControlDescription& descri
     const QString text = QString::fromUtf8(description.text);
     switch (description.controlClass) {
     case qmel::ControlClass::GroupBox: {
-        auto* box = new QGroupBox(text, parent);
+        auto* box = new qmel::GroupBox(text, parent);
         const QString name = QString::fromUtf8(description.name);
         if (name == QLatin1String("About")) About = box;
         else if (name == QLatin1String("FileManager")) FileManager = box;
@@ -148,7 +151,14 @@ QWidget* TQMel_V1_by_Tavik::createControl(const qmel::ControlDescription& descri
             memo->setFocusPolicy(Qt::StrongFocus);
             QPalette silver = memo->palette();
             silver.setColor(QPalette::Base, QColor(192, 192, 192));
+            // The style's grey border vanishes on silver: the classic sunken
+            // edge, dark above and left, white below and right.
+            silver.setColor(QPalette::Dark, QColor(128, 128, 128));
+            silver.setColor(QPalette::Shadow, QColor(64, 64, 64));
+            silver.setColor(QPalette::Light, QColor(255, 255, 255));
+            silver.setColor(QPalette::Midlight, QColor(192, 192, 192));
             memo->setPalette(silver);
+            memo->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
             QStringList lines;
             for (const char* line : qmel::AboutLines)
                 lines << QString::fromUtf8(line);

@@ -57,8 +57,8 @@ private slots:
     {
         QCOMPARE(window_->windowTitle(), QStringLiteral("QMel V1,2 by Tavik"));
         QCOMPARE(window_->size(), QSize(536, 427));
-        // Not resizable by the user.
-        QCOMPARE(window_->minimumSize(), window_->maximumSize());
+        // Only the maximize box changes the size, and only upwards.
+        QCOMPARE(window_->minimumSize(), QSize(536, 427));
         QCOMPARE(window_->font().pixelSize(), 11);
         QVERIFY(!window_->font().fixedPitch());
     }

@@ -155,6 +155,8 @@ void FileList::doubleClick(std::size_t index)
     notify(onDoubleClick_);
 }
 
+void FileList::doubleClickAwayFromRows() { notify(onDoubleClick_); }
+
 void FileList::reportSelection()
 {
     lastReportedRow_ = selectedRow_;

@@ -50,6 +50,9 @@ public:
     void select(std::size_t index);
     // Selects the row, then runs the double-click handler once.
     void doubleClick(std::size_t index);
+    // A double-click below the rows or in an empty list: the handler runs
+    // once, on whatever the edit holds; the selection stays.
+    void doubleClickAwayFromRows();
 
 private:
     void refreshFrom(std::optional<DirectoryListing> listing);

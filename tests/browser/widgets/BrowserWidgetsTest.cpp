@@ -12,27 +12,27 @@
 
 #include <QScrollBar>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include <fcntl.h>
+#include <map>
 #include <memory>
 #include <unistd.h>
 
 namespace qmel {
 namespace {
 
-// The frame with the three controls, built as the window builds it.
+// The frame with the three controls, built as the window builds it, each at
+// its size in the window.
 struct Frame {
     Frame(Platform& platform, FileEdit& edit) : browser(platform, edit)
     {
-        auto* layout = new QVBoxLayout(&window);
         drives = new DriveComboBox(browser.driveBox(), &window);
         directories = new DirectoryListBox(browser.directoryList(), &window);
         files = new FileListBox(browser.fileList(), &window);
-        layout->addWidget(drives);
-        layout->addWidget(directories);
-        layout->addWidget(files);
-        window.resize(249, 400);
+        drives->setGeometry(0, 0, 249, 19);
+        directories->setGeometry(0, 24, 249, 97);
+        files->setGeometry(0, 128, 249, 201);
+        window.resize(249, 329);
         browser.createWindows();
     }
 
@@ -56,8 +56,10 @@ private slots:
     void aClickOnTheRowLastReportedKeepsTypedText();
     void arrowKeysInTheFileListReportTheSelection();
     void aDoubleClickOnAFileRunsTheHandlerOnce();
+    void aDoubleClickBelowTheFilesRunsTheHandlerOnceOnTheEdit();
     void namesThatAreNotUtf8ShowReplacementCharactersButKeepTheirBytes();
     void aSingleClickOnADirectoryOnlyMovesTheSelection();
+    void eachKindOfDirectoryRowHasItsOwnTransparentPicture();
     void aDoubleClickOnADirectoryOpensIt();
     void enterOpensTheSelectedDirectory();
     void aFailedOpenReachesTheFailureBoxAndChangesNothing();
@@ -117,10 +119,14 @@ void BrowserWidgetsTest::startFrame()
     QVERIFY(QTest::qWaitForWindowExposed(&frame_->window));
 }
 
+// Where a user points at a row: the middle of the part the list shows, with
+// no scrolling first. A row the list does not show fails the test.
 QPoint BrowserWidgetsTest::centreOfRow(QListView* view, int row)
 {
-    view->scrollTo(view->model()->index(row, 0));
-    return view->visualRect(view->model()->index(row, 0)).center();
+    const QRect shown = view->visualRect(view->model()->index(row, 0)) & view->viewport()->rect();
+    if (shown.isEmpty())
+        QTest::qFail("the row is not in view", __FILE__, __LINE__);
+    return shown.center();
 }
 
 // Through the window, so that the view gets what a real double-click gives
@@ -202,6 +208,19 @@ void BrowserWidgetsTest::aDoubleClickOnAFileRunsTheHandlerOnce()
     QVERIFY(changes_.empty());
 }
 
+void BrowserWidgetsTest::aDoubleClickBelowTheFilesRunsTheHandlerOnceOnTheEdit()
+{
+    startFrame();
+    edit_->type("typed.gb");
+    const QPoint below(10, frame_->files->viewport()->height() - 10);
+    QVERIFY(!frame_->files->indexAt(below).isValid());
+    QTest::mouseDClick(frame_->window.windowHandle(), Qt::LeftButton, {},
+                       frame_->files->viewport()->mapTo(&frame_->window, below));
+    QCOMPARE(doubleClickEdits_, std::vector<std::string>{"typed.gb"});
+    QCOMPARE(frame_->browser.fileList().selectedRow(), std::nullopt);
+    QVERIFY(changes_.empty());
+}
+
 void BrowserWidgetsTest::namesThatAreNotUtf8ShowReplacementCharactersButKeepTheirBytes()
 {
     startFrame();
@@ -229,6 +248,29 @@ void BrowserWidgetsTest::aSingleClickOnADirectoryOnlyMovesTheSelection()
     QCOMPARE(frame_->browser.directoryList().selectedRow(), std::optional<std::size_t>(save - 1));
     QCOMPARE(frame_->browser.directoryList().directory(), *tree_ / "roms");
     QVERIFY(changes_.empty());
+}
+
+void BrowserWidgetsTest::eachKindOfDirectoryRowHasItsOwnTransparentPicture()
+{
+    startFrame();
+    const auto& rows = frame_->browser.directoryList().rows();
+    std::map<DirectoryRowKind, QImage> pictures;
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        const QIcon icon = frame_->directories->model()->index(static_cast<int>(row), 0).data(Qt::DecorationRole).value<QIcon>();
+        QVERIFY(!icon.isNull());
+        const QList<QSize> sizes = icon.availableSizes();
+        QCOMPARE(sizes, QList<QSize>{QSize(16, 15)});
+        const QImage picture = icon.pixmap(QSize(16, 15)).toImage();
+        // Drawn transparent by the colour of the bottom-left pixel.
+        QCOMPARE(qAlpha(picture.pixel(0, 14)), 0);
+        QVERIFY(qAlpha(picture.pixel(8, 10)) == 255);
+        const auto [known, added] = pictures.emplace(rows[row].kind, picture);
+        QVERIFY(added || known->second == picture);
+    }
+    QCOMPARE(pictures.size(), std::size_t(3));
+    QVERIFY(pictures[DirectoryRowKind::Ancestor] != pictures[DirectoryRowKind::Current]);
+    QVERIFY(pictures[DirectoryRowKind::Ancestor] != pictures[DirectoryRowKind::Subdirectory]);
+    QVERIFY(pictures[DirectoryRowKind::Current] != pictures[DirectoryRowKind::Subdirectory]);
 }
 
 void BrowserWidgetsTest::aDoubleClickOnADirectoryOpensIt()

@@ -1,17 +1,34 @@
 #include "ui/browser/widgets/BrowserIcons.h"
 
+#include <QBitmap>
+#include <QImage>
+#include <QPixmap>
 #include <QStyle>
 
 namespace qmel {
 
-QIcon directoryRowIcon(const QStyle& style, DirectoryRowKind kind)
+namespace {
+// A row picture is drawn transparent: the colour of its bottom-left pixel
+// is the see-through one.
+QIcon transparentByBottomLeft(const QString& resource)
+{
+    const QImage image(resource);
+    if (image.isNull())
+        return {};
+    QPixmap pixmap = QPixmap::fromImage(image);
+    pixmap.setMask(QBitmap::fromImage(image.createMaskFromColor(image.pixel(0, image.height() - 1))));
+    return QIcon(pixmap);
+}
+}  // namespace
+
+QIcon directoryRowIcon(DirectoryRowKind kind)
 {
     switch (kind) {
-    case DirectoryRowKind::Ancestor:
-    case DirectoryRowKind::Current: return style.standardIcon(QStyle::SP_DirOpenIcon);
+    case DirectoryRowKind::Ancestor: return transparentByBottomLeft(QStringLiteral(":/openfolder.bmp"));
+    case DirectoryRowKind::Current: return transparentByBottomLeft(QStringLiteral(":/currentfolder.bmp"));
     case DirectoryRowKind::Subdirectory: break;
     }
-    return style.standardIcon(QStyle::SP_DirIcon);
+    return transparentByBottomLeft(QStringLiteral(":/closedfolder.bmp"));
 }
 
 QIcon volumeIcon(const QStyle& style, VolumeKind kind)

@@ -1,6 +1,7 @@
 #pragma once
 
-// The glyphs of the browser: the style's standard folder and drive icons.
+// The glyphs of the browser: the program's own three folder pictures for
+// the directory list, the style's drive icons for the drive box.
 
 #include "platform/Platform.h"
 #include "ui/browser/DirectoryList.h"
@@ -11,7 +12,7 @@ class QStyle;
 
 namespace qmel {
 
-QIcon directoryRowIcon(const QStyle& style, DirectoryRowKind kind);
+QIcon directoryRowIcon(DirectoryRowKind kind);
 QIcon volumeIcon(const QStyle& style, VolumeKind kind);
 
 }  // namespace qmel

@@ -10,9 +10,10 @@ namespace qmel {
 DirectoryListBox::DirectoryListBox(DirectoryList& list, QWidget* parent)
     : RuleListView(rowHeight,
                    {[&list] { return list.selectedRow(); }, [&list](std::size_t row) { list.moveSelection(row); },
-                    [&list](std::size_t row) { list.openRow(row); }},
+                    [&list](std::size_t row) { list.openRow(row); },
+                    {}},
                    parent),
-      list_(list), model_(new DirectoryListModel(list, *style(), this))
+      list_(list), model_(new DirectoryListModel(list, this))
 {
     setModel(model_);
     setIconSize(QSize(16, 16));

@@ -6,15 +6,12 @@
 
 namespace qmel {
 
-DirectoryListModel::DirectoryListModel(DirectoryList& list, const QStyle& style, QObject* parent)
+DirectoryListModel::DirectoryListModel(DirectoryList& list, QObject* parent)
     : QAbstractListModel(parent),
       list_(list),
-      icons_{directoryRowIcon(style, DirectoryRowKind::Ancestor), {},
-             directoryRowIcon(style, DirectoryRowKind::Subdirectory)}
+      icons_{directoryRowIcon(DirectoryRowKind::Ancestor), directoryRowIcon(DirectoryRowKind::Current),
+             directoryRowIcon(DirectoryRowKind::Subdirectory)}
 {
-    // The current row shows the same open folder: share it rather than load it twice.
-    icons_[static_cast<std::size_t>(DirectoryRowKind::Current)] =
-        icons_[static_cast<std::size_t>(DirectoryRowKind::Ancestor)];
 }
 
 int DirectoryListModel::rowCount(const QModelIndex& parent) const
@@ -29,8 +26,8 @@ QVariant DirectoryListModel::data(const QModelIndex& index, int role) const
     const auto row = static_cast<std::size_t>(index.row());
     const DirectoryRow& entry = list_.rows()[row];
     switch (role) {
+    // No ToolTipRole: only the three buttons carry a hint.
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
         return list_.preservesCase() ? displayText(entry.name) : lowerCaseDisplayText(entry.name);
     case Qt::DecorationRole: return icons_[static_cast<std::size_t>(entry.kind)];
     case IndentRole: return list_.glyphX(row);

@@ -9,13 +9,11 @@
 
 #include <array>
 
-class QStyle;
-
 namespace qmel {
 
 class DirectoryListModel : public QAbstractListModel {
 public:
-    DirectoryListModel(DirectoryList& list, const QStyle& style, QObject* parent);
+    DirectoryListModel(DirectoryList& list, QObject* parent);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;

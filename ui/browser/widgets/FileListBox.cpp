@@ -7,7 +7,8 @@ namespace qmel {
 FileListBox::FileListBox(FileList& list, QWidget* parent)
     : RuleListView(rowHeight,
                    {[&list] { return list.selectedRow(); }, [&list](std::size_t row) { list.select(row); },
-                    [&list](std::size_t row) { list.doubleClick(row); }},
+                    [&list](std::size_t row) { list.doubleClick(row); },
+                    [&list] { list.doubleClickAwayFromRows(); }},
                    parent),
       model_(new FileListModel(list, this))
 {

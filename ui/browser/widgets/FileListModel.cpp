@@ -21,8 +21,8 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || static_cast<std::size_t>(index.row()) >= list_.rows().size())
         return {};
     switch (role) {
-    case Qt::DisplayRole:
-    case Qt::ToolTipRole: return displayText(list_.rows()[static_cast<std::size_t>(index.row())]);
+    // No ToolTipRole: only the three buttons carry a hint.
+    case Qt::DisplayRole: return displayText(list_.rows()[static_cast<std::size_t>(index.row())]);
     case IndentRole: return textIndent;
     default: return {};
     }

@@ -1,5 +1,7 @@
 #include "ui/browser/widgets/RowDelegate.h"
 
+#include "ui/browser/widgets/FocusCue.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QStyle>
@@ -35,6 +37,8 @@ void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, c
     const QString text = item.fontMetrics.elidedText(item.text, Qt::ElideRight, textArea.width());
     painter->drawText(textArea, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
     painter->restore();
+    if (item.state & QStyle::State_HasFocus)
+        drawFocusCue(*painter, row, item.palette.color(QPalette::Normal, selected ? QPalette::HighlightedText : QPalette::Text));
 }
 
 QSize RowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const

@@ -1,12 +1,16 @@
 #include "ui/browser/widgets/RuleListView.h"
 
 #include "ui/FailureReport.h"
+#include "ui/browser/widgets/FocusCue.h"
 #include "ui/browser/widgets/RowDelegate.h"
+
+#include <QMouseEvent>
+#include <QPainter>
 
 namespace qmel {
 
 RuleListView::RuleListView(int rowHeight, Rules rules, QWidget* parent)
-    : QListView(parent), rules_(std::move(rules))
+    : QListView(parent), rules_(std::move(rules)), rowHeight_(rowHeight)
 {
     setItemDelegate(new RowDelegate(rowHeight, this));
     setUniformItemSizes(true);
@@ -31,8 +35,13 @@ void RuleListView::showSelection()
     showingSelection_ = true;
     if (const auto selected = rules_.selectedRow()) {
         const QModelIndex index = model()->index(static_cast<int>(*selected), 0);
+        // Scroll only to a row the view did not choose itself. A press leaves
+        // a partly visible row where it is, so that the second click of a
+        // double-click lands on the same row; keys have scrolled already.
+        const bool chosenByTheView = currentIndex() == index;
         selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-        scrollTo(index);
+        if (!chosenByTheView)
+            scrollTo(index);
     } else {
         selectionModel()->clear();
     }
@@ -50,6 +59,25 @@ void RuleListView::selectionMoved()
     }
     // A deselecting Ctrl+click, or anything the rules refused, is put right.
     showSelection();
+}
+
+void RuleListView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QListView::mouseDoubleClickEvent(event);
+    // Away from every row the view reports nothing; the rules may still act.
+    if (event->button() == Qt::LeftButton && rules_.doubleClickAway &&
+        !indexAt(event->position().toPoint()).isValid())
+        reportFailures([&] { rules_.doubleClickAway(); });
+}
+
+void RuleListView::paintEvent(QPaintEvent* event)
+{
+    QListView::paintEvent(event);
+    // A focused empty list has no row to mark: mark where the first would be.
+    if (hasFocus() && model() && model()->rowCount() == 0) {
+        QPainter painter(viewport());
+        drawFocusCue(painter, QRect(0, 0, viewport()->width(), rowHeight_), palette().color(QPalette::Text));
+    }
 }
 
 void RuleListView::doubleClickedRow(const QModelIndex& index)

@@ -22,6 +22,7 @@ public:
         std::function<std::optional<std::size_t>()> selectedRow;
         std::function<void(std::size_t)> moveSelection;  // a click or an arrow key
         std::function<void(std::size_t)> doubleClick;
+        std::function<void()> doubleClickAway;  // below the rows, or in an empty list; may be empty
     };
 
 protected:
@@ -41,12 +42,15 @@ protected:
     void followSelection();
     void showSelection();
     const Rules& rules() const { return rules_; }
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void selectionMoved();
     void doubleClickedRow(const QModelIndex& index);
 
     Rules rules_;
+    int rowHeight_;
     bool showingSelection_ = false;
 };
 
