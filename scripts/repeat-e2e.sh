@@ -23,7 +23,10 @@ pattern=${1:-.}
 
 # shellcheck source=scripts/sanitizer-env.sh
 . scripts/sanitizer-env.sh
-make build BUILD="$build" CMAKE_FLAGS="-DQMEL_SANITIZE=ON -DQMEL_BUILD_BENCHMARKS=OFF"
+mkdir -p "$build"
+echo "building $build (log in $build/repeat-e2e-make.log)"
+make build BUILD="$build" CMAKE_FLAGS="-DQMEL_SANITIZE=ON -DQMEL_BUILD_BENCHMARKS=OFF" \
+    >"$build/repeat-e2e-make.log" 2>&1 || { tail -n 30 "$build/repeat-e2e-make.log" >&2; exit 1; }
 
 mapfile -t journeys < <(cd "$build" && ctest -N -L '^e2e$' | sed -n 's/^ *Test *#[0-9]*: *//p' | grep -E -- "$pattern")
 [ ${#journeys[@]} -gt 0 ] || { echo "no journey matches '$pattern'" >&2; exit 2; }
