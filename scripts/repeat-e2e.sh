@@ -32,14 +32,17 @@ mapfile -t journeys < <(cd "$build" && ctest -N -L '^e2e$' | sed -n 's/^ *Test *
 [ ${#journeys[@]} -gt 0 ] || { echo "no journey matches '$pattern'" >&2; exit 2; }
 
 load_group=
+# shellcheck disable=SC2317  # run by the trap
 stop_load() {
-    [ -n "$load_group" ] && kill -TERM -- "-$load_group" 2>/dev/null
-    load_group=
+    if [ -n "$load_group" ]; then
+        kill -TERM -- "-$load_group" 2>/dev/null || true
+    fi
 }
 trap stop_load EXIT
 if $load; then
     cmake -S . -B build-load -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQMEL_BUILD_BENCHMARKS=OFF >/dev/null
     # A process group of its own, so that it ends with every compiler it started.
+    # shellcheck disable=SC2016  # expanded by the loop's own shell
     setsid bash -c 'while :; do CCACHE_DISABLE=1 cmake --build build-load --clean-first -j "$(nproc)"; done' \
         >/dev/null 2>&1 &
     load_group=$!
