@@ -199,9 +199,14 @@ void startup(benchmark::State& state)
     startupCase(state, windowProbe);
 }
 
-void startupBaseline(benchmark::State& state)
+void startupTextWindow(benchmark::State& state)
 {
-    startupCase(state, bareProbe);
+    startupCase(state, textWindowProbe);
+}
+
+void startupEmptyWindow(benchmark::State& state)
+{
+    startupCase(state, emptyWindowProbe);
 }
 
 void memory100k(benchmark::State& state)

@@ -14,7 +14,8 @@ void fileListMixed100kBaseline(benchmark::State& state);
 void directoryList10k(benchmark::State& state);
 void directoryList10kBaseline(benchmark::State& state);
 void startup(benchmark::State& state);
-void startupBaseline(benchmark::State& state);
+void startupTextWindow(benchmark::State& state);
+void startupEmptyWindow(benchmark::State& state);
 void memory100k(benchmark::State& state);
 
 // Removes the data and puts the current directory back.

@@ -55,7 +55,7 @@ bool ComparisonReporter::printResults(const std::vector<Comparison>& comparisons
 {
     bool allPass = true;
     for (const Comparison& comparison : comparisons) {
-        const auto found = byComparison_.find(comparison.name);
+        const auto found = byComparison_.find(comparison.group.empty() ? comparison.name : comparison.group);
         if (found == byComparison_.end())
             continue;  // filtered out
         const Sides& sides = found->second;
@@ -64,7 +64,7 @@ bool ComparisonReporter::printResults(const std::vector<Comparison>& comparisons
         bool measured = !sides.failed;
         if (comparison.measure == Measure::Ratio) {
             const auto program = sides.secondsPerIteration.find(programSide);
-            const auto baseline = sides.secondsPerIteration.find(baselineSide);
+            const auto baseline = sides.secondsPerIteration.find(comparison.baseline);
             measured = measured && program != sides.secondsPerIteration.end() &&
                        baseline != sides.secondsPerIteration.end();
             if (measured) {
@@ -78,15 +78,25 @@ bool ComparisonReporter::printResults(const std::vector<Comparison>& comparisons
             if (measured)
                 figure = median(sides.bytesPerRow);
         }
-        const bool pass = measured && figure <= comparison.target;
+        const int decimals = comparison.measure == Measure::Ratio ? 2 : 0;
+        if (!comparison.target) {
+            // Information only: it neither passes nor fails.
+            if (measured)
+                std::fprintf(out, "RESULT %s %s=%.*f information, not a target\n", comparison.name.c_str(),
+                             label, decimals, figure);
+            else
+                std::fprintf(out, "RESULT %s %s=error information, not a target\n", comparison.name.c_str(),
+                             label);
+            continue;
+        }
+        const double target = *comparison.target;
+        const bool pass = measured && figure <= target;
         allPass = allPass && pass;
         if (measured)
-            std::fprintf(out, "RESULT %s %s=%.*f target<=%g %s\n", comparison.name.c_str(), label,
-                         comparison.measure == Measure::Ratio ? 2 : 0, figure,
-                         comparison.target, pass ? "ok" : "FAIL");
+            std::fprintf(out, "RESULT %s %s=%.*f target<=%g %s\n", comparison.name.c_str(), label, decimals,
+                         figure, target, pass ? "ok" : "FAIL");
         else
-            std::fprintf(out, "RESULT %s %s=error target<=%g FAIL\n", comparison.name.c_str(), label,
-                         comparison.target);
+            std::fprintf(out, "RESULT %s %s=error target<=%g FAIL\n", comparison.name.c_str(), label, target);
     }
     std::fflush(out);
     return allPass;

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,14 +16,19 @@ namespace qmel::bench {
 
 enum class Measure { Ratio, BytesPerRow };
 
+inline constexpr const char* programSide = "program";
+inline constexpr const char* baselineSide = "baseline";
+
 struct Comparison {
     std::string name;
     Measure measure;
-    double target;  // the largest figure that passes
+    // The largest figure that passes; none for a figure given as information.
+    std::optional<double> target;
+    // The runs compared, by their names' first part (the comparison's name
+    // when empty), and the baseline's side within them.
+    std::string group = {};
+    std::string baseline = baselineSide;
 };
-
-inline constexpr const char* programSide = "program";
-inline constexpr const char* baselineSide = "baseline";
 inline constexpr const char* bytesPerRowCounter = "bytes_per_row";
 
 // "file_list_100k/program/round:3"
@@ -34,7 +40,8 @@ public:
     ComparisonReporter();
     void ReportRuns(const std::vector<Run>& runs) override;
 
-    // Prints the RESULT lines of the comparisons that ran; true when all pass.
+    // Prints the RESULT lines of the comparisons that ran; true when all that
+    // have a target pass.
     bool printResults(const std::vector<Comparison>& comparisons, std::FILE* out) const;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "bench/FirstPaint.h"
 #include "bench/ProbeProcess.h"
+#include "bench/TextWindow.h"
 #include "platform/Platform.h"
 #include "ui/FailureReport.h"
 #include "ui/ApplicationSetUp.h"
@@ -49,7 +50,7 @@ std::optional<std::string> startupProbeSide(int argc, char* argv[])
 
 int runStartupProbe(const std::string& side, char* programName)
 {
-    if (side != windowProbe && side != bareProbe) {
+    if (side != windowProbe && side != textWindowProbe && side != emptyWindowProbe) {
         std::fprintf(stderr, "unknown start-up probe: %s\n", side.c_str());
         return 2;
     }
@@ -62,6 +63,8 @@ int runStartupProbe(const std::string& side, char* programName)
         std::unique_ptr<QWidget> window;
         if (side == windowProbe) {
             window = programWindow(application, failure);
+        } else if (side == textWindowProbe) {
+            window = std::make_unique<TextWindow>(bareWidth, bareHeight);
         } else {
             window = std::make_unique<QWidget>();
             window->setFixedSize(bareWidth, bareHeight);

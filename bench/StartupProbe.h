@@ -10,7 +10,10 @@
 namespace qmel::bench {
 
 inline constexpr const char* windowProbe = "window";
-inline constexpr const char* bareProbe = "bare";
+// Bare windows of the same size: one that draws a line in each of the
+// program's two faces, and one that draws nothing.
+inline constexpr const char* textWindowProbe = "text";
+inline constexpr const char* emptyWindowProbe = "empty";
 // The ROM directory named by the start-up settings holds this many ROMs.
 inline constexpr int startupRomFiles = 1000;
 

@@ -12,33 +12,49 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace {
 
 using namespace qmel::bench;
 
-struct Pair {
-    const char* comparison;
-    void (*program)(benchmark::State&);
-    void (*baseline)(benchmark::State&);
-    int iterations;  // per run
-    int rounds;      // runs of each side, the two sides taking turns
+struct Side {
+    const char* name;
+    void (*run)(benchmark::State&);
 };
+
+// The program's side and the baselines it is measured against, run in turns.
+struct Group {
+    const char* name;
+    std::vector<Side> sides;
+    int iterations;  // per run
+    int rounds;      // runs of each side
+};
+
+constexpr const char* emptyWindowSide = "empty_window";
 
 // A start-up is one process per iteration: a single one per run, and more
 // runs, so that the medians are taken over separate starts.
-const Pair pairs[] = {
-    {"file_list_100k", fileList100k, fileList100kBaseline, 3, 7},
-    {"file_list_mixed_100k", fileListMixed100k, fileListMixed100kBaseline, 3, 7},
-    {"dir_list_10k", directoryList10k, directoryList10kBaseline, 10, 7},
-    {"startup", startup, startupBaseline, 1, 15},
+const Group groups[] = {
+    {"file_list_100k", {{programSide, fileList100k}, {baselineSide, fileList100kBaseline}}, 3, 7},
+    {"file_list_mixed_100k", {{programSide, fileListMixed100k}, {baselineSide, fileListMixed100kBaseline}}, 3, 7},
+    {"dir_list_10k", {{programSide, directoryList10k}, {baselineSide, directoryList10kBaseline}}, 10, 7},
+    {"startup",
+     {{programSide, startup}, {baselineSide, startupTextWindow}, {emptyWindowSide, startupEmptyWindow}},
+     1,
+     15},
 };
 
 const std::vector<Comparison> comparisons = {
     {"file_list_100k", Measure::Ratio, 1.5},
     {"file_list_mixed_100k", Measure::Ratio, 1.5},
     {"dir_list_10k", Measure::Ratio, 1.5},
+    // Against a window that draws a line in each of the program's faces.
     {"startup", Measure::Ratio, 1.3},
+    // A window without text never loads the font database, which no window
+    // with text can avoid: a figure to look at, not a limit.
+    {"startup_vs_empty_window", Measure::Ratio, std::nullopt, "startup", emptyWindowSide},
     {"memory_100k", Measure::BytesPerRow, 300},
 };
 
@@ -55,19 +71,18 @@ void registerAll()
     // First, while the heap is still clean: one fill, one figure.
     add("memory_100k/program/round:0", memory100k, 1);
     int rounds = 0;
-    for (const Pair& pair : pairs)
-        rounds = std::max(rounds, pair.rounds);
+    for (const Group& group : groups)
+        rounds = std::max(rounds, group.rounds);
     for (int round = 0; round < rounds; ++round) {
-        for (const Pair& pair : pairs) {
-            if (round >= pair.rounds)
+        for (const Group& group : groups) {
+            if (round >= group.rounds)
                 continue;
             // The side that goes first changes every round.
-            const bool programFirst = round % 2 == 0;
-            if (programFirst)
-                add(runName(pair.comparison, programSide, round), pair.program, pair.iterations);
-            add(runName(pair.comparison, baselineSide, round), pair.baseline, pair.iterations);
-            if (!programFirst)
-                add(runName(pair.comparison, programSide, round), pair.program, pair.iterations);
+            const std::size_t count = group.sides.size();
+            for (std::size_t turn = 0; turn < count; ++turn) {
+                const Side& side = group.sides[(turn + static_cast<std::size_t>(round)) % count];
+                add(runName(group.name, side.name, round), side.run, group.iterations);
+            }
         }
     }
 }

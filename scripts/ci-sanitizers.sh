@@ -1,21 +1,14 @@
 #!/usr/bin/env bash
 # Builds everything a second time with AddressSanitizer and
 # UndefinedBehaviorSanitizer (in build-asan) and runs the whole test suite.
-# Any report fails the run: UBSan is built without recovery and halts, ASan
-# and LeakSanitizer end the process with a non-zero code, which fails its test
-# (the end-to-end tests check qmel's own exit code too).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${BUILD:-build-asan}
 jobs=${JOBS:-$(nproc)}
 
-# intercept_tls_get_addr=0: with glibc 2.36, GCC 12's LeakSanitizer misreads
-# the dynamic TLS of a Qt plugin and crashes in its exit-time check
-# ("Tracer caught signal 11"); without it that TLS is not scanned.
-export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:intercept_tls_get_addr=0"
-export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-export LSAN_OPTIONS="suppressions=$(pwd)/tests/sanitizers/lsan.supp:print_suppressions=0"
+# shellcheck source=scripts/sanitizer-env.sh
+. scripts/sanitizer-env.sh
 
 make build BUILD="$build" CMAKE_FLAGS="-DQMEL_SANITIZE=ON -DQMEL_BUILD_BENCHMARKS=OFF"
 # The packaging tests check the release package, whose dependencies a

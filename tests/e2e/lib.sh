@@ -6,10 +6,17 @@
 # The caller sets: qmel, recorder (paths of the built programs) and shots
 # (where screenshots go). Every wait is bounded; everything started here is
 # ended and the temporary directory removed on exit, however the journey ends.
+#
+# Nothing here waits for time. Each step waits until the program, the window
+# manager or the X server has reached the state the next step needs: a window
+# is acted on only once it is shown, painted and holds the keyboard focus, and
+# keys always travel the way a keyboard's do (see press). The bound on a wait
+# only turns a hang into a failure; it is generous, since a sanitized build on
+# a loaded machine may take many seconds to reach a state.
 
 readonly main_title='QMel V1,2 by Tavik'
 readonly box_title='QMel v1.2'
-readonly wait_seconds=20
+readonly wait_seconds=60
 
 fail() {
     echo "FAIL: $*" >&2
@@ -92,7 +99,8 @@ start_session() {
 
     # Xvfb picks a free display itself and writes its number once it listens.
     : >"$work/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    # A black root, so that nothing unpainted can pass for a painted window.
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -br -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     wait_until "Xvfb to start" display_announced
     DISPLAY=":$(head -n 1 "$work/display")"
@@ -104,7 +112,13 @@ start_session() {
 
 # --- the program --------------------------------------------------------------
 
+# No window is managed any more: a run's windows have left the screen before
+# the next run's are looked for.
+screen_clear() { ! xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q '0x'; }
+
 start_qmel() {  # start_qmel START-UP-DIRECTORY
+    wait_until "the windows of the last run to go away" screen_clear
+    remember_screen
     (cd "$1" && exec "$qmel") >"$work/qmel.log" 2>&1 &
     qmel_pid=$!
 }
@@ -140,12 +154,55 @@ window_shown() {
 
 window_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 
-# Waits until a window titled TITLE is shown and has the focus (openbox has
-# placed it), and prints its id.
+# The X server's input focus, where a key press goes, is the window itself.
+# The window manager announces a window active on its own account, which is
+# not the same moment.
+window_has_input_focus() { [ "$(xdotool getwindowfocus -f 2>/dev/null)" = "$1" ]; }
+
+window_focused() {
+    qmel_running || fail "qmel ended while window $1 was to get the focus"
+    window_active "$1" && window_has_input_focus "$1"
+}
+
+# --- what the screen shows ------------------------------------------------------
+
+# The screen as it was before the last action, to tell a window that has
+# painted itself from one that only shows what lay there before.
+remember_screen() {
+    import -silent -window root "$work/before.miff" 2>/dev/null || fail "cannot read the screen"
+}
+
+# Its client area as a picture on stdout.
+client_picture() {  # client_picture WINDOW
+    local x y w h
+    read -r x y w h < <(client_geometry "$1")
+    import -silent -window root -crop "${w}x${h}+${x}+${y}" +repage miff:- 2>/dev/null
+}
+
+# The program has drawn the window: its client area differs from what the
+# screen showed there before, and is more than the plain colour of an empty
+# window. Qt puts a window's first paint on the screen in one piece.
+window_painted() {  # window_painted WINDOW
+    qmel_running || fail "qmel ended while window $1 was to be painted"
+    local x y w h
+    read -r x y w h < <(client_geometry "$1")
+    client_picture "$1" >"$work/now.miff" || return 1
+    local colours changed
+    colours=$(identify -format '%k' "$work/now.miff" 2>/dev/null) || return 1
+    [ "${colours:-0}" -ge 16 ] || return 1
+    convert "$work/before.miff" -crop "${w}x${h}+${x}+${y}" +repage "$work/then.miff" || return 1
+    changed=$(compare -metric AE "$work/now.miff" "$work/then.miff" null: 2>&1) || true
+    [ -n "$changed" ] && [ "$changed" != 0 ]
+}
+
+# Waits until a window titled TITLE is shown, painted and holds the keyboard
+# focus (openbox has placed and activated it), and prints its id.
 wait_for_window() {  # wait_for_window TITLE
     wait_until "a window titled '$1'" window_shown "$1"
-    wait_until "window '$1' to get the focus" window_active "$found_window"
-    echo "$found_window"
+    local window=$found_window
+    wait_until "window '$1' to be painted" window_painted "$window"
+    wait_until "window '$1' to get the focus" window_focused "$window"
+    echo "$window"
 }
 
 window_gone() { [ -z "$(visible_window "$1")" ]; }
@@ -172,12 +229,15 @@ frame_extents() {  # frame_extents WINDOW
 }
 
 # Clicks COUNT times (1 or 2) at the point "X Y" of the window's client area.
+# The two clicks of a double-click come well inside the double-click time,
+# however loaded the machine.
 click() {  # click WINDOW POINT [COUNT]
     local x y w h px py
     read -r x y w h < <(client_geometry "$1")
     read -r px py <<<"$2"
+    remember_screen
     timeout "$wait_seconds" xdotool mousemove $((x + px)) $((y + py)) \
-        click --repeat "${3:-1}" --delay 120 1 || fail "xdotool could not click"
+        click --repeat "${3:-1}" --delay 40 1 || fail "xdotool could not click"
 }
 
 # The close button at the right end of openbox's title bar.
@@ -186,14 +246,21 @@ click_close_button() {  # click_close_button WINDOW
     read -r x y w h < <(client_geometry "$1")
     read -r left right top bottom < <(frame_extents "$1")
     [ -n "$top" ] || fail "window $1 has no frame"
+    remember_screen
     timeout "$wait_seconds" xdotool mousemove $((x + w + right - 11)) $((y - top / 2)) click 1 ||
         fail "xdotool could not click"
 }
 
-# Gives the window the focus, then presses KEYS (xdotool's names: alt+F4, Return).
+# Presses KEYS (xdotool's names: alt+F4, Return) on the keyboard, once the
+# window holds the focus. Told a window, xdotool would decide per key whether
+# to type it through the X server or to post it to that window directly,
+# depending on where the focus is at that instant; a posted Alt+F4 never
+# reaches the window manager and closes nothing. So the keys always go through
+# the server, as a keyboard's do, and only into the focused window.
 press() {  # press WINDOW KEYS
-    timeout "$wait_seconds" xdotool windowactivate --sync "$1" key "$2" ||
-        fail "could not press $2 in window $1"
+    wait_until "window $1 to hold the focus for $2" window_focused "$1"
+    remember_screen
+    timeout "$wait_seconds" xdotool key "$2" || fail "could not press $2 in window $1"
 }
 
 # A PNG in $shots: the window with its frame and whatever lies over it, or
@@ -207,7 +274,7 @@ screenshot() {  # screenshot NAME [WINDOW]
         crop=(-crop "$((w + left + right))x$((h + top + bottom))+$((x - left))+$((y - top))")
     fi
     mkdir -p "$shots"
-    import -window root "${crop[@]}" "$shots/$1.png" || fail "no screenshot $1"
+    import -silent -window root "${crop[@]}" "$shots/$1.png" || fail "no screenshot $1"
 }
 
 # --- the layout, in client coordinates ------------------------------------------

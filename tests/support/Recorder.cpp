@@ -52,7 +52,8 @@ std::vector<RecordedStart> readRecords(const std::string& directory)
 
 std::vector<RecordedStart> waitForRecords(const std::string& directory, std::size_t count)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    // The bound only ends a hang: a sanitized start on a loaded machine is slow.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     for (;;) {
         auto records = readRecords(directory);
         if (records.size() >= count || std::chrono::steady_clock::now() > deadline)

@@ -20,7 +20,7 @@ std::string recorderProgram();
 void installRecorder(const std::string& path);
 // The records found in a directory, oldest first.
 std::vector<RecordedStart> readRecords(const std::string& directory);
-// Waits (bounded, 10 s) until at least count records exist; returns them.
+// Waits (bounded, 60 s) until at least count records exist; returns them.
 std::vector<RecordedStart> waitForRecords(const std::string& directory, std::size_t count);
 
 }  // namespace qmel::test
