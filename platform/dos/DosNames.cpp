@@ -196,7 +196,7 @@ bool dosCanOpen(std::string_view dosName)
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x21 || byte >= 0x7F)
             return false;
-        if (std::string_view("\"*+,/:;<=>?[\\]|").find(c) != std::string_view::npos)
+        if (std::string_view("\"*,/:;<=>?[\\]|").find(c) != std::string_view::npos)
             return false;
     }
     return true;

@@ -43,7 +43,7 @@ std::string hashedShortName(std::string_view longName);
 // entries in raw listing order ("." and ".." included, as listed).
 std::string dosboxAlias(const std::vector<std::string>& names, std::size_t index);
 
-// True when a DOS program can open a file by this DOS name: no " * + , / : ;
+// True when a DOS program can open a file by this DOS name: no " * , / : ;
 // < = > ? [ \ ] |, no control character or byte of 0x80 or more, no blank,
 // at most one dot.
 bool dosCanOpen(std::string_view dosName);

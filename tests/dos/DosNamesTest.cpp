@@ -63,11 +63,11 @@ TEST(DosboxAlias, DriftsWhenFilesComeBefore)
 
 TEST(DosCanOpen, RefusesWhatDosCannotOpen)
 {
-    for (const char* name : {"TETRIS.GB", "TETRIS~1.GB", "A", "~K3V0QJA.GBC", "100%.GB", "(!)#$&'.@^_", "README"})
+    for (const char* name : {"TETRIS.GB", "TETRIS~1.GB", "A", "~K3V0QJA.GBC", "100%.GB", "(!)#$&'.@^_", "README", "MARIO+~1.GB"})
         EXPECT_TRUE(dosCanOpen(name)) << name;
     for (const char* name : {"ZELDA[~1.GB", "A.B.C", "", "A B.GB", "A\tB.GB", "CAF\xE9.GB", "A\"B.GB", "A,B.GB",
                              "A;B.GB", "A<B.GB", "A=B.GB", "A>B.GB", "A]B.GB", "A\\B.GB", "A:B.GB", "A|B.GB",
-                             "A*.GB", "A?.GB", "A/B.GB", "MARIO+~1.GB"})
+                             "A*.GB", "A?.GB", "A/B.GB"})
         EXPECT_FALSE(dosCanOpen(name)) << name;
 }
 

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -64,7 +66,11 @@ protected:
         window.edit = edit;
         {
             test::ScopedCurrentDirectory inRoms(romDirectory);
+            // A figure for the log, not a check: the start must not wait for DOSBox.
+            const auto before = std::chrono::steady_clock::now();
             StartClick(state, window, systemPlatform());
+            const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - before;
+            std::printf("FIGURE StartClick through DOSBox: %.1f ms\n", took.count());
         }
         statusTexts = window.statusTexts;
         EXPECT_TRUE(test::waitUntilNoneWorkingIn(dir.path(), DosboxSeconds))
@@ -180,15 +186,24 @@ TEST_F(DosboxStartClick, TheSameRomGetsTheSameDosNameEveryTime)
 
 TEST_F(DosboxStartClick, FallsBackToDosboxsAliasWhereNoLinkCanBeMade)
 {
-    // The link's name is taken by a file of the user's.
-    dir.write("roms/Tetris (World).gb", "the rom");
-    dir.write("roms/" + hashedShortName("Tetris (World).gb"), "not a link");
-    Strings statusTexts;
-    const auto record = start(dir / "roms", "Tetris (World).gb", statusTexts);
-    EXPECT_EQ(statusTexts, (Strings{"...Loading...", "...Ready..."}));
-    EXPECT_EQ(record.count("ARG") ? record.at("ARG") : "", "TETRIS~1.GB");
-    EXPECT_EQ(record.count("HEAD") ? record.at("HEAD") : "", "the rom");
-    EXPECT_EQ(test::listNames(dir / "roms"), (Strings{"Tetris (World).gb", hashedShortName("Tetris (World).gb")}));
+    const std::pair<std::string, std::string> cases[] = {
+        {"Tetris (World).gb", "TETRIS~1.GB"},
+        {"Mario+Luigi.gb", "MARIO+~1.GB"},
+    };
+    int number = 0;
+    for (const auto& [longName, alias] : cases) {
+        SCOPED_TRACE(longName);
+        // The link's name is taken by a file of the user's.
+        const std::string roms = "roms" + std::to_string(++number);
+        dir.write(roms + "/" + longName, "the rom");
+        dir.write(roms + "/" + hashedShortName(longName), "not a link");
+        Strings statusTexts;
+        const auto record = start(dir / roms, longName, statusTexts);
+        EXPECT_EQ(statusTexts, (Strings{"...Loading...", "...Ready..."}));
+        EXPECT_EQ(record.count("ARG") ? record.at("ARG") : "", alias);
+        EXPECT_EQ(record.count("HEAD") ? record.at("HEAD") : "", "the rom");
+        EXPECT_EQ(test::listNames(dir / roms), (Strings{longName, hashedShortName(longName)}));
+    }
 }
 
 TEST_F(DosboxStartClick, WhatCannotReachDosIsReportedAndNothingStarts)
