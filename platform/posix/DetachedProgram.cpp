@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -69,10 +70,15 @@ struct ChildPlan {
     _exit(127);
 }
 
-void removeLinks(const int* directories, const char* const* names, const char* const* targets,
+// locks[i]: the link's target, share-locked by every run that uses the link;
+// the last run to end removes it. -1 when the target could not be opened.
+void removeLinks(const int* directories, const int* locks, const char* const* names, const char* const* targets,
                  std::size_t count)
 {
     for (std::size_t i = 0; i < count; ++i) {
+        if (locks[i] >= 0 && flock(locks[i], LOCK_EX | LOCK_NB) != 0)
+            continue;  // another run still uses it
+
         char seen[4096];
         const ssize_t length = readlinkat(directories[i], names[i], seen, sizeof seen);
         if (length < 0)
@@ -86,6 +92,17 @@ void removeLinks(const int* directories, const char* const* names, const char* c
     }
 }
 
+struct ClosedOnReturn {
+    const std::vector<int>& descriptors;
+    ~ClosedOnReturn()
+    {
+        for (const int fd : descriptors) {
+            if (fd >= 0)
+                close(fd);
+        }
+    }
+};
+
 }  // namespace
 
 int startDetachedProgram(const DetachedProgram& program)
@@ -96,15 +113,31 @@ int startDetachedProgram(const DetachedProgram& program)
     for (const std::string& argument : program.arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    std::vector<int> linkDirectories;
     std::vector<const char*> linkNames;
     std::vector<const char*> linkTargets;
+    // The waiter keeps the link directories first, then the locks.
+    std::vector<int> kept;
     for (const TemporaryLink& link : program.links) {
-        linkDirectories.push_back(link.directory);
+        kept.push_back(link.directory);
         linkNames.push_back(link.name.c_str());
         linkTargets.push_back(link.target.c_str());
     }
-    std::vector<int> scratch(program.descriptors.size() + program.links.size() + 1);
+    std::vector<int> locks;
+    // The launcher's copies go on return; the waiter's keep the locks.
+    const ClosedOnReturn closeLocks{locks};
+    for (const TemporaryLink& link : program.links) {
+        const int lock = openat(link.directory, link.target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        if (lock >= 0)
+            flock(lock, LOCK_SH);
+        locks.push_back(lock);
+    }
+    // Only the opened locks are handed to the waiter.
+    for (const int lock : locks) {
+        if (lock >= 0)
+            kept.push_back(lock);
+    }
+    std::vector<int> keptLocks(locks.size(), -1);
+    std::vector<int> scratch(program.descriptors.size() + kept.size() + 1);
     sigset_t noSignals;
     sigemptyset(&noSignals);
     struct sigaction defaultAction {};
@@ -145,18 +178,22 @@ int startDetachedProgram(const DetachedProgram& program)
                 execute(plan);
             if (started < 0)
                 report(errorPipe[1], errno);
-            // The waiter keeps only the directories of its links: no window
-            // system connection or other file of the launcher outlives it.
+            // The waiter keeps only its links' directories and locks: no
+            // window system connection or other file of the launcher
+            // outlives it.
             const std::size_t count = linkNames.size();
-            if (place(linkDirectories.data(), count, 3, scratch.data()) == 0) {
-                close_range(3 + static_cast<unsigned>(count), ~0U, 0);
-                for (std::size_t i = 0; i < count; ++i)
+            if (place(kept.data(), kept.size(), 3, scratch.data()) == 0) {
+                close_range(3 + static_cast<unsigned>(kept.size()), ~0U, 0);
+                int next = 3 + static_cast<int>(count);
+                for (std::size_t i = 0; i < count; ++i) {
                     scratch[i] = 3 + static_cast<int>(i);
+                    keptLocks[i] = locks[i] >= 0 ? next++ : -1;
+                }
                 if (started > 0) {
                     while (waitpid(started, nullptr, 0) < 0 && errno == EINTR) {
                     }
                 }
-                removeLinks(scratch.data(), linkNames.data(), linkTargets.data(), count);
+                removeLinks(scratch.data(), keptLocks.data(), linkNames.data(), linkTargets.data(), count);
             }
             _exit(0);
         }
