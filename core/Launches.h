@@ -2,7 +2,7 @@
 
 // The two programs the launcher starts: the emulator on Edit1's file, and the
 // desktop's mail handler with the author's address. Neither start is waited
-// for or checked.
+// for; an emulator start that cannot happen shows why in status panel 1.
 
 #include "core/LauncherState.h"
 #include "core/LauncherWindow.h"

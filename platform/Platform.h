@@ -106,8 +106,11 @@ public:
     // --- program starts ------------------------------------------------------
     // Starts a program detached, without a shell: it inherits the current
     // directory and environment, is never waited for and leaves no zombie.
-    // With searchPath the program is looked up on PATH. Returns an empty text
-    // when the program was started, else a short reason the user can act on.
+    // With searchPath the program is looked up on PATH. Otherwise the
+    // program file's first bytes choose how it runs (platform/dos): a DOS
+    // program through DOSBox, its file arguments handed over by DOS names.
+    // Returns an empty text when the program was started, else a short
+    // reason the user can act on. Returns without waiting for the program.
     virtual std::string startDetached(const ProgramStart& start) = 0;
 };
 
