@@ -53,5 +53,8 @@ include(CheckPIESupported)
 check_pie_supported(LANGUAGES CXX)
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 
-message(STATUS "Hardening flags from dpkg-buildflags: ${preprocessor_flags} ${compiler_flags}; "
-               "link: ${linker_flags}; PIE")
+list(JOIN preprocessor_flags " " shown_preprocessor)
+list(JOIN compiler_flags " " shown_compiler)
+list(JOIN linker_flags " " shown_linker)
+message(STATUS "Hardening flags from dpkg-buildflags: ${shown_preprocessor} ${shown_compiler}; "
+               "linking: ${shown_linker} -pie")

@@ -28,8 +28,9 @@ dpkg-deb -x "$deb" "$tmp/root"
 
 # --- lintian ------------------------------------------------------------------
 echo "== lintian -I --show-overrides $(basename "$deb")"
-# It warns on stderr when run as root, as CI does; that is no finding.
-lintian -I --show-overrides --tag-display-limit 0 "$deb" >"$tmp/lintian" 2>"$tmp/lintian.err" ||
+# It warns on stderr when run as root, as CI does; that is no finding. The
+# findings are judged below, so its exit status only says whether it ran.
+lintian -I --show-overrides --tag-display-limit 0 --fail-on none "$deb" >"$tmp/lintian" 2>"$tmp/lintian.err" ||
     { cat "$tmp/lintian" "$tmp/lintian.err"; fail "lintian did not run"; }
 cat "$tmp/lintian"
 findings=$(grep -E '^[EW]: ' "$tmp/lintian" || true)
