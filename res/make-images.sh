@@ -1,10 +1,12 @@
 #!/bin/sh
-# Draws the About picture, the program icon and the directory list's three
+# Draws the About picture, the program icons and the directory list's three
 # folder pictures. The generated files are
 # committed, so the build never runs this; run it by hand after a change.
-# Needs ImageMagick 6 (convert), the DejaVu Sans Bold font and python3.
+# Needs ImageMagick 6 (convert), the DejaVu Sans Bold font, and Debian's
+# python3 with fontTools (python3-fonttools).
 set -eu
 cd "$(dirname "$0")"
+python=/usr/bin/python3
 
 pink='#FF1493'
 font=DejaVu-Sans-Bold
@@ -30,9 +32,54 @@ convert -size 48x48 xc:none \
     -annotate -45x-45+0+0 'QMEL' \
     -strip PNG32:qmel.png
 
+# The same icon as a scalable picture, for high-density desktops: the band
+# with the same corners and edge, and the lettering as outlines taken from
+# the font, so that it looks the same where the font is missing. The
+# lettering is centred like -gravity center above. The picture is offset by
+# half a pixel: ImageMagick puts whole coordinates at pixel centres, SVG at
+# pixel corners.
+"$python" - "$(fc-match -f '%{file}' "DejaVu Sans:bold")" "$pink" >qmel.svg <<'EOF'
+import sys
+from fontTools.pens.boundsPen import BoundsPen
+from fontTools.pens.svgPathPen import SVGPathPen
+from fontTools.pens.transformPen import TransformPen
+from fontTools.ttLib import TTFont
+
+font_file, pink = sys.argv[1], sys.argv[2]
+size, pixels, text = 48, 14, "QMEL"
+
+font = TTFont(font_file)
+glyphs = font.getGlyphSet()
+cmap = font.getBestCmap()
+scale = pixels / font["head"].unitsPerEm
+
+def draw(pen):
+    x = 0
+    for character in text:
+        glyph = glyphs[cmap[ord(character)]]
+        glyph.draw(TransformPen(pen, (1, 0, 0, 1, x, 0)))
+        x += glyph.width
+
+bounds = BoundsPen(glyphs)
+draw(bounds)
+x_min, y_min, x_max, y_max = bounds.bounds
+# Font units, y up, to pixels, y down, with the lettering's middle at the centre.
+dx = size / 2 - (x_min + x_max) / 2 * scale
+dy = size / 2 + (y_min + y_max) / 2 * scale
+outline = SVGPathPen(glyphs, ntos=lambda v: f"{round(v, 2):g}")
+draw(TransformPen(outline, (scale, 0, 0, -scale, dx, dy)))
+
+print(f'''<?xml version="1.0" encoding="UTF-8"?>
+<svg xmlns="http://www.w3.org/2000/svg" width="{size}" height="{size}" viewBox="0 0 {size} {size}">
+  <title>QMel</title>
+  <polygon transform="translate(0.5 0.5)" points="-1,21 21,-1 48,-1 48,26 26,48 -1,48" fill="#fff" stroke="#8c8c8c" stroke-width="1"/>
+  <path transform="rotate(-45 {size / 2:g} {size / 2:g})" fill="{pink.lower()}" d="{outline.getCommands()}"/>
+</svg>''')
+EOF
+
 # The Windows icon holds the same pixels as one 24-bit image with a 1-bit AND
 # mask. ImageMagick writes 32-bit icons, so the bytes are laid out here.
-convert qmel.png -depth 8 rgba:- | python3 -c '
+convert qmel.png -depth 8 rgba:- | "$python" -c '
 import struct, sys
 
 size = 48

@@ -4,8 +4,9 @@
 set -euo pipefail
 
 packages=(
-    # build
-    cmake make g++ pkg-config
+    # build; dpkg-buildflags (dpkg-dev) gives the hardening flags, scdoc and
+    # gzip make the manual page
+    cmake make g++ pkg-config dpkg-dev scdoc gzip
     qt6-base-dev qt6-base-dev-tools libgl-dev
     # fonts the window uses: DejaVu Sans (window) and DejaVu Sans Mono (About text)
     fonts-dejavu-core
@@ -16,7 +17,9 @@ packages=(
     # a DOS dboy.exe runs in DOSBox; the tests' DOS stand-in is assembled by nasm
     dosbox nasm
     # packaging: the validators and the Debian package (make test runs them)
-    desktop-file-utils appstream dpkg-dev file
+    desktop-file-utils appstream file lintian man-db binutils librsvg2-bin
+    # redrawing the images by hand (res/make-images.sh)
+    python3-fonttools
 )
 if [ "${QMEL_WITH_FUZZ:-0}" = 1 ]; then
     packages+=(clang libclang-rt-14-dev)

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# deb-test.sh contents|install CPACK-CONFIG INSTALLED-FILES VERSION SUMMARY
+# deb-test.sh contents|install CPACK-CONFIG INSTALLED-FILES VERSION SUMMARY PACKAGE-ONLY-FILES
 #
 # contents: builds the Debian package with `cpack -G DEB` and checks its name,
 #   its control fields (Depends as dpkg-shlibdeps computes it) and its files.
@@ -12,7 +12,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/packaging/lib.sh
 . "$here/lib.sh"
 
-mode=$1 config=$2 list=$3 version=$4 summary=$5
+mode=$1 config=$2 list=$3 version=$4 summary=$5 package_only=$6
 # A menu start sees the system's PATH, not the test's.
 system_path=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
 
@@ -42,18 +42,10 @@ chmod 755 "$tmp"
 export TMPDIR=$tmp
 arch=$(dpkg --print-architecture)
 deb_name=qmel_${version}_${arch}.deb
-deb=$tmp/out/$deb_name
 
 # --- build ---------------------------------------------------------------
 trap 'rm -rf "$tmp"' EXIT
-if ! cpack -G DEB --config "$config" -B "$tmp/out" >"$tmp/cpack.log" 2>&1; then
-    cat "$tmp/cpack.log"
-    fail "cpack -G DEB --config $config"
-fi
-if [ ! -f "$deb" ]; then
-    made=$(cd "$tmp/out" && find . -maxdepth 1 -name '*.deb' -printf '%f ')
-    fail "expected $deb_name, cpack made: ${made:-nothing}"
-fi
+deb=$(build_deb "$config" "$tmp/out" "$version")
 
 # --- control fields --------------------------------------------------------
 echo "== dpkg -I $deb_name"
@@ -83,10 +75,10 @@ fi
 # --- files ---------------------------------------------------------------
 echo "== dpkg -c $deb_name"
 dpkg -c "$deb" | tee "$tmp/contents"
-# The package's files are the install tree's, under /usr.
-if ! diff <(sed 's|^|./usr/|' "$list" | LC_ALL=C sort) \
+# The package's files are the install tree's and its own, under /usr.
+if ! diff <(cat "$list" "$package_only" | sed 's|^|./usr/|' | LC_ALL=C sort) \
           <(awk '$1 !~ /^d/ { print $6 }' "$tmp/contents" | LC_ALL=C sort); then
-    fail "the package's files are not what $list lists under /usr (< missing, > not listed)"
+    fail "the package's files are not what $list and $package_only list under /usr (< missing, > not listed)"
 fi
 awk '$6 !~ /^\.\/(usr\/.*)?$/ { bad = 1; print "outside /usr: " $6 } END { exit bad }' "$tmp/contents" ||
     fail "the package has directories outside /usr"

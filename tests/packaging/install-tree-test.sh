@@ -8,6 +8,8 @@ set -euo pipefail
 
 build=$1 list=$2 app_id=$3 version=$4
 need_tool file file
+need_tool rsvg-convert librsvg2-bin
+need_tool compare imagemagick
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -34,6 +36,20 @@ icon=$(desktop_key "$desktop" Icon)
 png=$prefix/share/icons/hicolor/48x48/apps/$icon.png
 [ -f "$png" ] || fail "Icon=$icon: no $icon.png under hicolor/48x48/apps"
 file -b "$png" | grep -q '^PNG image data, 48 x 48,' || fail "$png is not a 48x48 PNG: $(file -b "$png")"
+
+# The scalable icon, for high-density desktops, shows the same picture:
+# drawn at 48 by 48 it differs from the PNG only by anti-aliasing.
+svg=$prefix/share/icons/hicolor/scalable/apps/$icon.svg
+[ -f "$svg" ] || fail "Icon=$icon: no $icon.svg under hicolor/scalable/apps"
+rsvg-convert --width 48 --height 48 --format png --output "$tmp/svg-48.png" "$svg" ||
+    fail "rsvg-convert cannot draw $svg"
+# compare prints the difference on stderr and exits 1 when the pictures differ at all.
+difference=$(compare -metric RMSE "$png" "$tmp/svg-48.png" null: 2>&1 || true)
+difference=${difference##*(}
+difference=${difference%)}
+awk -v d="$difference" 'BEGIN { exit !(d ~ /^[0-9.e-]+$/ && d + 0 < 0.08) }' ||
+    fail "$svg drawn at 48x48 is not the PNG icon (root-mean-square difference $difference, allowed below 0.08)"
+echo "scalable icon: differs from the 48x48 PNG by $difference (RMS)"
 
 # A menu start must run in the home directory, where the metadata says the
 # settings are read from; a Path= key would move it.

@@ -23,3 +23,19 @@ desktop_key() {  # desktop_key FILE KEY
         in_entry && index($0, key "=") == 1 { print substr($0, length(key) + 2); exit }
     ' "$1"
 }
+
+# Builds the Debian package with cpack into OUT-DIR and prints its path.
+build_deb() {  # build_deb CPACK-CONFIG OUT-DIR VERSION
+    local config=$1 out=$2 version=$3 arch deb made
+    arch=$(dpkg --print-architecture)
+    deb=$out/qmel_${version}_${arch}.deb
+    if ! cpack -G DEB --config "$config" -B "$out" >"$out.cpack.log" 2>&1; then
+        cat "$out.cpack.log" >&2
+        fail "cpack -G DEB --config $config"
+    fi
+    if [ ! -f "$deb" ]; then
+        made=$(cd "$out" && find . -maxdepth 1 -name '*.deb' -printf '%f ')
+        fail "expected $(basename "$deb"), cpack made: ${made:-nothing}"
+    fi
+    echo "$deb"
+}
