@@ -20,6 +20,8 @@ packages=(
     desktop-file-utils appstream file lintian man-db binutils librsvg2-bin
     # redrawing the images by hand (res/make-images.sh)
     python3-fonttools
+    # the Windows program: cross compiler, GoogleTest sources, and Wine to test it
+    g++-mingw-w64-x86-64-posix wine wine64 fonts-wine
 )
 if [ "${QMEL_WITH_FUZZ:-0}" = 1 ]; then
     packages+=(clang libclang-rt-14-dev)
