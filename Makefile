@@ -5,7 +5,10 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test check package bench fuzz sanitize clean
+WINDOWS_BUILD ?= build-windows
+
+.PHONY: all deps configure build run test check package bench fuzz sanitize clean \
+	windows windows-check
 
 all: build
 
@@ -23,8 +26,17 @@ run: build
 
 # Everything CI runs: the suite, the suite again under sanitizers, and a
 # short run of every fuzz target.
-test: check sanitize
+test: check windows-check sanitize
 	$(MAKE) fuzz FUZZ_SECONDS=20
+
+# The 64-bit Windows program, cross-built with MinGW-w64, and its tests
+# under Wine.
+windows: deps
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake $(CMAKE_FLAGS)
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+windows-check: windows
+	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The suite alone, for a quick run while working.
 check: build
@@ -46,4 +58,4 @@ package: build
 	cmake --build $(BUILD) --target package
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(WINDOWS_BUILD)

@@ -15,6 +15,8 @@ packages=(
     xvfb xauth xdotool x11-utils openbox imagemagick
     # packaging: the validators and the Debian package (make test runs them)
     desktop-file-utils appstream dpkg-dev file
+    # the Windows program: cross compiler, GoogleTest sources, and Wine to test it
+    g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine
 )
 if [ "${QMEL_WITH_FUZZ:-0}" = 1 ]; then
     packages+=(clang libclang-rt-14-dev)
