@@ -17,6 +17,8 @@ packages=(
     desktop-file-utils appstream dpkg-dev file
     # the Windows program: cross compiler, GoogleTest sources, and Wine to test it
     g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine
+    # the Windows installer, and the Windows window's journeys (inotify counts saves)
+    nsis inotify-tools
 )
 if [ "${QMEL_WITH_FUZZ:-0}" = 1 ]; then
     packages+=(clang libclang-rt-14-dev)
