@@ -1,20 +1,23 @@
-// Program starts on POSIX: detached, without a shell, bytes exact.
+// Program starts on POSIX: detached, without a shell, bytes exact. The
+// program's first bytes choose how: native programs and scripts directly,
+// Windows programs through Wine, DOS programs through DOSBox.
 
 #include "platform/posix/PosixPlatform.h"
 
+#include "platform/posix/DetachedProgram.h"
+#include "platform/posix/DosboxStart.h"
+#include "platform/posix/ProgramFile.h"
+
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace qmel {
 
 namespace {
-
-// --- program start helpers -------------------------------------------------------
 
 std::string findOnPath(const std::string& program)
 {
@@ -42,51 +45,72 @@ std::string findOnPath(const std::string& program)
     }
 }
 
+std::string baseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+std::string directoryOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string execute(const std::string& executable, const std::vector<std::string>& argv)
+{
+    if (const int error = startDetachedProgram({executable, argv, {}, {}}))
+        return baseName(executable) + " cannot be started: " + std::strerror(error);
+    return {};
+}
+
+std::vector<std::string> withProgram(const std::string& program, const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> argv = {program};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return argv;
+}
+
 }  // namespace
 
 std::string PosixPlatform::startDetached(const ProgramStart& start)
 {
     const std::string& program = start.program;
-    const std::vector<std::string>& arguments = start.arguments;
-    const bool searchPath = start.searchPath;
-    // Everything that allocates happens before the fork: the child of a
-    // threaded program may only make async-signal-safe calls.
-    const std::string executable = searchPath ? findOnPath(program) : program;
-    if (executable.empty())
-        return {};
-    std::vector<char*> argv;
-    argv.reserve(arguments.size() + 2);
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    sigset_t noSignals;
-    sigemptyset(&noSignals);
-    struct sigaction defaultAction {};
-    defaultAction.sa_handler = SIG_DFL;
-    sigemptyset(&defaultAction.sa_mask);
+    if (start.searchPath) {
+        const std::string executable = findOnPath(program);
+        if (executable.empty())
+            return program + " is not installed";
+        return execute(executable, withProgram(program, start.arguments));
+    }
 
-    const pid_t child = fork();
-    if (child < 0)
-        return {};
-    if (child == 0) {
-        // Ignored signals and the mask survive exec; the program gets neither.
-        sigprocmask(SIG_SETMASK, &noSignals, nullptr);
-        for (int signal = 1; signal < NSIG; ++signal)
-            sigaction(signal, &defaultAction, nullptr);
-        setsid();
-        // The middle child exits at once, so the program is nobody's child
-        // here and leaves no zombie behind.
-        if (fork() == 0) {
-            close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
-            execv(executable.c_str(), argv.data());
-            _exit(127);
-        }
-        _exit(0);
+    const ProgramFile file = inspectProgramFile(program);
+    const std::string name = baseName(program);
+    if (file.error == ENOENT || file.error == ENOTDIR)
+        return name + " not found in " + directoryOf(program);
+    if (file.error != 0)
+        return name + " cannot be read: " + std::strerror(file.error);
+    switch (file.kind) {
+    case ProgramKind::Elf:
+    case ProgramKind::Script:
+        return execute(program, withProgram(program, start.arguments));
+    case ProgramKind::Windows: {
+        const std::string wine = findOnPath("wine");
+        if (wine.empty())
+            return "Wine is not installed: sudo apt install wine";
+        std::vector<std::string> argv = withProgram(program, start.arguments);
+        argv.insert(argv.begin(), "wine");
+        return execute(wine, argv);
     }
-    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    case ProgramKind::Win16OrOs2:
+        return name + " is a 16-bit Windows or OS/2 program and cannot run here";
+    case ProgramKind::Dos: {
+        const std::string dosbox = findOnPath("dosbox");
+        if (dosbox.empty())
+            return "DOSBox is not installed: sudo apt install dosbox";
+        return startDosProgram(program, start.arguments, dosbox);
     }
-    return {};
+    case ProgramKind::NotAProgram:
+        break;
+    }
+    return name + " is not a program";
 }
 
 }  // namespace qmel

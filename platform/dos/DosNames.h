@@ -1,0 +1,51 @@
+#pragma once
+
+// 8.3 names for host files, for a DOS program run in DOSBox. Plain C++, no OS
+// calls: the OS layer lists the directory and makes links; this says which
+// name to use.
+//
+// A DOS program sees only 8.3 names. DOSBox gives every other name an alias
+// such as TETRIS~1.GB, numbered in the directory's raw listing order, so the
+// alias of a ROM changes as files come and go, and some aliases cannot be
+// opened at all. A ROM therefore reaches DOS under:
+// 1. its own name, upper-cased, when that already is a clean 8.3 name that no
+//    other entry shares (ignoring case) and that DOSBox can never give out as
+//    an alias;
+// 2. else a link beside it named from a hash of its long name, the same at
+//    every launch, so save files named after it stay with their ROM;
+// 3. else (no link can be made) DOSBox's own alias, when a DOS program can
+//    open it.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qmel {
+
+// The name upper-cased (ASCII only).
+std::string dosUpperCase(std::string_view name);
+
+// True when name is a plain 8.3 name a DOS program opens as it is: 1 to 8
+// characters, optionally a dot and 1 to 3 more, all of them letters, digits
+// or ! # $ % & ' ( ) - @ ^ _ ` { } ~, and not a DOS device (CON, NUL, ...).
+bool isCleanShortName(std::string_view name);
+
+// True when the DOS name of names[index] may be its own name (rule 1 above).
+// names: the directory's entries, in any order.
+bool keepsOwnName(const std::vector<std::string>& names, std::size_t index);
+
+// The stable 8.3 name of a link to longName: "~" and seven letters or digits
+// from a hash of the long name's bytes, then the long name's extension
+// (upper-cased, at most 3 characters) when it is clean.
+std::string hashedShortName(std::string_view longName);
+
+// The alias DOSBox 0.74 gives names[index], where names are a directory's
+// entries in raw listing order ("." and ".." included, as listed).
+std::string dosboxAlias(const std::vector<std::string>& names, std::size_t index);
+
+// True when a DOS program can open a file by this DOS name: no " * + , / : ;
+// < = > ? [ \ ] |, no control character or byte of 0x80 or more, no blank,
+// at most one dot.
+bool dosCanOpen(std::string_view dosName);
+
+}  // namespace qmel

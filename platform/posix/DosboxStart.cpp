@@ -1,0 +1,236 @@
+#include "platform/posix/DosboxStart.h"
+
+#include "platform/dos/DosNames.h"
+#include "platform/dos/DosboxCommand.h"
+#include "platform/posix/DetachedProgram.h"
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qmel {
+
+namespace {
+
+// A host directory DOSBox mounts: by "." for the working directory, else by
+// an open descriptor, so that no host path ever reaches a DOSBox line.
+struct Drive {
+    char letter;
+    int fd;
+    dev_t device;
+    ino_t inode;
+};
+
+class StartPlan {
+public:
+    StartPlan() { drives_.reserve(26); }  // pointers to drives stay valid
+    ~StartPlan()
+    {
+        for (const Drive& drive : drives_)
+            close(drive.fd);
+    }
+
+    // Opens a directory as a drive, or finds the drive that already has it.
+    // Nullptr with failure_ set when it cannot be opened.
+    const Drive* driveFor(const std::string& directory)
+    {
+        const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        struct stat st;
+        if (fd < 0 || fstat(fd, &st) != 0) {
+            failure_ = "cannot open " + directory + ": " + std::strerror(errno);
+            if (fd >= 0)
+                close(fd);
+            return nullptr;
+        }
+        for (const Drive& drive : drives_) {
+            if (drive.device == st.st_dev && drive.inode == st.st_ino) {
+                close(fd);
+                return &drive;
+            }
+        }
+        return addDrive(fd, st);
+    }
+
+    // The program's directory always gets drive D:.
+    const Drive* programDrive(const std::string& directory)
+    {
+        const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        struct stat st;
+        if (fd < 0 || fstat(fd, &st) != 0) {
+            failure_ = "cannot open " + directory + ": " + std::strerror(errno);
+            if (fd >= 0)
+                close(fd);
+            return nullptr;
+        }
+        return addDrive(fd, st);
+    }
+
+    // The DOS name under which name, in drive's directory, can be opened.
+    // Empty with failure_ set when there is none.
+    std::string dosName(const Drive& drive, const std::string& name)
+    {
+        const std::vector<std::string> names = listing(drive.fd);
+        std::size_t index = 0;
+        while (index < names.size() && names[index] != name)
+            ++index;
+        if (index == names.size()) {
+            failure_ = "no DOS name can reach " + name;
+            return {};
+        }
+        if (keepsOwnName(names, index))
+            return dosUpperCase(name);
+        const std::string linkName = hashedShortName(name);
+        if (symlinkat(name.c_str(), drive.fd, linkName.c_str()) == 0 || isLinkTo(drive.fd, linkName, name)) {
+            // A link left by an earlier run that could not remove it is
+            // taken over, and removed with this one.
+            links_.push_back({drive.fd, linkName, name});
+            return linkName;
+        }
+        // A folder we may not write to: DOSBox's own alias, when a DOS
+        // program can open it.
+        const std::string alias = dosboxAlias(names, index);
+        if (dosCanOpen(alias))
+            return alias;
+        failure_ = "no DOS name can reach " + name;
+        return {};
+    }
+
+    std::string& failure() { return failure_; }
+    const std::vector<Drive>& drives() const { return drives_; }
+    const std::vector<TemporaryLink>& links() const { return links_; }
+
+    const Drive* workingDrive() { return driveFor("."); }
+
+private:
+    const Drive* addDrive(int fd, const struct stat& st)
+    {
+        const char letter = drives_.empty() ? 'C' : static_cast<char>('C' + drives_.size());
+        if (letter > 'Z') {
+            close(fd);
+            failure_ = "too many DOS drives";
+            return nullptr;
+        }
+        drives_.push_back({letter, fd, st.st_dev, st.st_ino});
+        return &drives_.back();
+    }
+
+    // The raw listing order, "." and ".." included: DOSBox numbers its
+    // aliases in that order.
+    static std::vector<std::string> listing(int directory)
+    {
+        std::vector<std::string> names;
+        const int fd = openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        DIR* dir = fd < 0 ? nullptr : fdopendir(fd);
+        if (!dir) {
+            if (fd >= 0)
+                close(fd);
+            return names;
+        }
+        while (const dirent* entry = readdir(dir))
+            names.emplace_back(entry->d_name);
+        closedir(dir);
+        return names;
+    }
+
+    static bool isLinkTo(int directory, const std::string& name, const std::string& target)
+    {
+        std::string seen(target.size() + 1, '\0');
+        const ssize_t length = readlinkat(directory, name.c_str(), seen.data(), seen.size());
+        return length >= 0 && static_cast<std::size_t>(length) == target.size() &&
+               seen.compare(0, target.size(), target) == 0;
+    }
+
+    std::vector<Drive> drives_;
+    std::vector<TemporaryLink> links_;
+    std::string failure_;
+};
+
+struct SplitPath {
+    std::string directory;
+    std::string name;
+};
+
+SplitPath split(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return {".", path};
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+bool isRegularFile(const std::string& path)
+{
+    struct stat st;
+    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void removeLinks(const std::vector<TemporaryLink>& links)
+{
+    for (const TemporaryLink& link : links)
+        unlinkat(link.directory, link.name.c_str(), 0);
+}
+
+}  // namespace
+
+std::string startDosProgram(const std::string& program, const std::vector<std::string>& arguments,
+                            const std::string& dosbox)
+{
+    StartPlan plan;
+    if (!plan.workingDrive())
+        return plan.failure();
+    const SplitPath programPath = split(program);
+    const Drive* programDrive = plan.programDrive(programPath.directory);
+    if (!programDrive)
+        return plan.failure();
+
+    DosProgramRun run;
+    const std::string programName = plan.dosName(*programDrive, programPath.name);
+    if (programName.empty()) {
+        removeLinks(plan.links());
+        return plan.failure();
+    }
+    run.program = std::string(1, programDrive->letter) + ":\\" + programName;
+    for (const std::string& argument : arguments) {
+        if (!isRegularFile(argument)) {
+            run.arguments.push_back({argument, false});
+            continue;
+        }
+        const SplitPath file = split(argument);
+        const Drive* drive = plan.driveFor(file.directory);
+        const std::string name = drive ? plan.dosName(*drive, file.name) : std::string();
+        if (name.empty()) {
+            removeLinks(plan.links());
+            return plan.failure();
+        }
+        run.arguments.push_back({drive->letter == 'C' ? name : std::string(1, drive->letter) + ":\\" + name, true});
+    }
+
+    DetachedProgram detached;
+    detached.executable = dosbox;
+    detached.arguments = {"dosbox"};
+    for (const Drive& drive : plan.drives()) {
+        if (drive.letter == 'C') {
+            run.mounts.push_back({'C', "."});
+            continue;
+        }
+        run.mounts.push_back({drive.letter, "/proc/self/fd/" + std::to_string(3 + detached.descriptors.size())});
+        detached.descriptors.push_back(drive.fd);
+    }
+    const DosboxArguments said = dosboxArguments(run);
+    if (!said.refusal.empty()) {
+        removeLinks(plan.links());
+        return said.refusal;
+    }
+    detached.arguments.insert(detached.arguments.end(), said.arguments.begin(), said.arguments.end());
+    detached.links = plan.links();
+    if (const int error = startDetachedProgram(detached)) {
+        removeLinks(plan.links());
+        return std::string("DOSBox cannot be started: ") + std::strerror(error);
+    }
+    return {};
+}
+
+}  // namespace qmel

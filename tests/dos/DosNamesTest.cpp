@@ -1,0 +1,139 @@
+#include "platform/dos/DosNames.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace qmel {
+namespace {
+
+using Names = std::vector<std::string>;
+
+// The alias of the last name, the others listed before it.
+std::string aliasOfLast(const Names& names) { return dosboxAlias(names, names.size() - 1); }
+
+TEST(DosboxAlias, AsDosboxGivesThem)
+{
+    struct Case {
+        Names listing;  // raw listing order; the last one is asked for
+        std::string alias;
+    };
+    Names collisions = {".", ".."};
+    for (int i = 1; i <= 11; ++i)
+        collisions.push_back("Collision Test " + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".gb");
+    const Case cases[] = {
+        // measured with DOSBox 0.74-3
+        {{".", "..", "Tetris (World).gb"}, "TETRIS~1.GB"},
+        {{".", "..", "Tetris DX (World).gbc", "Tetris (World).gb"}, "TETRIS~2.GB"},
+        {{"TETRIS.GB", "tetris.gb"}, "TETRIS~1.GB"},
+        {{"game.v1.2.gb"}, "GAME~1.GB"},
+        {{"name.longext"}, "NAME~1.LON"},
+        {{".hidden.gb"}, "HIDDEN~1.GB"},
+        {{"trailingdot."}, "TRAILI~1"},
+        {{"Mario+Luigi.gb"}, "MARIO+~1.GB"},
+        {collisions, "COLLI~11.GB"},
+        {{"a.b.c"}, "A.B.C"},
+        {{"Zelda [!].gb"}, "ZELDA[~1.GB"},
+        {{"TETRIS~1.GB", "Tetris (World).gb"}, "TETRIS~1.GB"},
+        // and the plain rows
+        {{"tetris.gb"}, "TETRIS.GB"},
+        {{"TETRIS.GB", "Tetris.gb", "tetris.GB"}, "TETRIS~2.GB"},
+        {{"abcdefgh.gbc"}, "ABCDEFGH.GBC"},
+        {{"abcdefghi.gb"}, "ABCDEF~1.GB"},
+        {{"my game.gb"}, "MYGAME~1.GB"},
+        {{"Pokemon Yellow.gbc"}, "POKEMO~1.GBC"},
+        {{"Pokemon Red.gb", "Pokemon Blue.gb", "Pokemon Yellow.gbc"}, "POKEMO~3.GBC"},
+        {{"README"}, "README"},
+        {{"caf\xE9.gb"}, "CAF\xE9.GB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.listing.back());
+        EXPECT_EQ(aliasOfLast(c.listing), c.alias);
+    }
+}
+
+TEST(DosboxAlias, DriftsWhenFilesComeBefore)
+{
+    // Why an alias is no name to keep save files under.
+    Names listing = {"Pokemon Yellow.gbc"};
+    EXPECT_EQ(aliasOfLast(listing), "POKEMO~1.GBC");
+    listing.insert(listing.begin(), {"Pokemon Red.gb", "Pokemon Blue.gb"});
+    EXPECT_EQ(aliasOfLast(listing), "POKEMO~3.GBC");
+}
+
+TEST(DosCanOpen, RefusesWhatDosCannotOpen)
+{
+    for (const char* name : {"TETRIS.GB", "TETRIS~1.GB", "A", "~K3V0QJA.GBC", "100%.GB", "(!)#$&'.@^_", "README"})
+        EXPECT_TRUE(dosCanOpen(name)) << name;
+    for (const char* name : {"ZELDA[~1.GB", "A.B.C", "", "A B.GB", "A\tB.GB", "CAF\xE9.GB", "A\"B.GB", "A,B.GB",
+                             "A;B.GB", "A<B.GB", "A=B.GB", "A>B.GB", "A]B.GB", "A\\B.GB", "A:B.GB", "A|B.GB",
+                             "A*.GB", "A?.GB", "A/B.GB", "MARIO+~1.GB"})
+        EXPECT_FALSE(dosCanOpen(name)) << name;
+}
+
+TEST(KeepsOwnName, OnlyACleanUniqueShortName)
+{
+    struct Case {
+        Names listing;
+        std::size_t index;
+        bool keeps;
+    };
+    const Case cases[] = {
+        {{".", "..", "TETRIS.GB"}, 2, true},
+        {{"tetris.gb"}, 0, true},
+        {{"zelda.gbc", "mario.zip"}, 1, true},
+        {{"100%.gb"}, 0, true},
+        {{"TETRIS.GB", "tetris.gb"}, 0, false},  // case twins: neither
+        {{"TETRIS.GB", "tetris.gb"}, 1, false},
+        {{"TETRIS~1.GB"}, 0, false},  // an alias could take it from us
+        {{"GAME~12"}, 0, false},
+        {{"Tetris (World).gb"}, 0, false},
+        {{"abcdefghi.gb"}, 0, false},
+        {{"name.gbcx"}, 0, false},
+        {{"a.b.c"}, 0, false},
+        {{".gb"}, 0, false},
+        {{"trailing."}, 0, false},
+        {{"my game.gb"}, 0, false},
+        {{"caf\xE9.gb"}, 0, false},
+        {{"a+b.gb"}, 0, false},
+        {{"nul.gb"}, 0, false},  // a device, whatever the extension
+        {{"Con"}, 0, false},
+        {{"COM1.GB"}, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.listing[c.index]);
+        EXPECT_EQ(keepsOwnName(c.listing, c.index), c.keeps);
+    }
+}
+
+TEST(HashedShortName, StableCleanAndApart)
+{
+    const Names longNames = {"Tetris (World).gb", "tetris (world).gb", "Tetris (World).gbc", "Zelda [!].gb",
+                             "Spiele f\xC3\xBCr Kinder.zip", "100% Mario.gb", "name.longext", "no extension",
+                             "trailing.", "a.b\"c", "x.\xE9\xE9"};
+    std::set<std::string> seen;
+    for (const std::string& longName : longNames) {
+        SCOPED_TRACE(longName);
+        const std::string name = hashedShortName(longName);
+        EXPECT_EQ(name, hashedShortName(longName)) << "not stable";
+        EXPECT_TRUE(isCleanShortName(name)) << name;
+        EXPECT_TRUE(dosCanOpen(name)) << name;
+        EXPECT_EQ(name[0], '~');
+        EXPECT_TRUE(name[1] >= 'A' && name[1] <= 'V') << name;
+        EXPECT_TRUE(seen.insert(name).second) << "two long names share " << name;
+        // DOSBox keeps it as it is: it never needs an alias of its own.
+        EXPECT_EQ(dosboxAlias({longName, name}, 1), name);
+    }
+    EXPECT_EQ(hashedShortName("Tetris (World).gb").substr(8), ".GB");
+    EXPECT_EQ(hashedShortName("Tetris (World).gbc").substr(8), ".GBC");
+    EXPECT_EQ(hashedShortName("name.longext").substr(8), ".LON");
+    EXPECT_EQ(hashedShortName("no extension").size(), 8u);
+    EXPECT_EQ(hashedShortName("trailing.").size(), 8u);
+    EXPECT_EQ(hashedShortName("a.b\"c").size(), 8u);
+    // Fixed for all time: a ROM keeps its save files across versions of QMel.
+    EXPECT_EQ(hashedShortName("Tetris (World).gb"), "~E5H4043.GB");
+    EXPECT_EQ(hashedShortName("Zelda [!].gb"), "~F7K26BR.GB");
+}
+
+}  // namespace
+}  // namespace qmel
