@@ -10,7 +10,8 @@
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\QMel"
 
-Unicode true
+; qmel.exe is a 64-bit program: so is its installer (it also runs under a 64-bit-only Wine).
+Target amd64-unicode
 Name "QMel ${VERSION}"
 OutFile "${OUTFILE}"
 ; Per user: the program writes its settings beside itself, which a folder

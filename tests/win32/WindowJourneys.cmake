@@ -22,3 +22,11 @@ foreach(journey IN LISTS qmel_window_journeys)
     set_tests_properties(win32_e2e_${journey} PROPERTIES
         FIXTURES_REQUIRED wine_gui RESOURCE_LOCK wine_gui LABELS "windows;e2e" SKIP_RETURN_CODE 77 TIMEOUT 180)
 endforeach()
+
+if(QMEL_SETUP)
+    add_test(NAME win32_installer
+        COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/installer-test.sh ${QMEL_SETUP} $<TARGET_FILE:qmel>
+            ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh ${qmel_gui_wine_state})
+    set_tests_properties(win32_installer PROPERTIES
+        FIXTURES_REQUIRED wine_gui RESOURCE_LOCK wine_gui LABELS windows TIMEOUT 300)
+endif()
