@@ -30,3 +30,14 @@ if(QMEL_SETUP)
     set_tests_properties(win32_installer PROPERTIES
         FIXTURES_REQUIRED wine_gui RESOURCE_LOCK wine_gui LABELS windows TIMEOUT 300)
 endif()
+
+# The window in-process on the same kind of desktop: layout, keyboard,
+# hints, status bar, picture and resources.
+add_executable(win32_window_tests WindowTest.cpp ${PROJECT_SOURCE_DIR}/res/win32/qmel.rc)
+target_link_libraries(win32_window_tests PRIVATE qmel_ui_win32 qmel_version gtest version)
+target_include_directories(win32_window_tests PRIVATE ${PROJECT_SOURCE_DIR}/res ${CMAKE_BINARY_DIR}/res)
+add_test(NAME win32_window_tests
+    COMMAND ${qmel_journey_command} window_tests $<TARGET_FILE:win32_window_tests> $<TARGET_FILE:recorder>
+        ${CMAKE_CURRENT_BINARY_DIR}/screenshots ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh ${qmel_gui_wine_state})
+set_tests_properties(win32_window_tests PROPERTIES
+    FIXTURES_REQUIRED wine_gui RESOURCE_LOCK wine_gui LABELS windows SKIP_RETURN_CODE 77 TIMEOUT 300)

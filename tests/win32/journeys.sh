@@ -77,6 +77,11 @@ saves_seen() {  # saves_seen NAME
     grep -c " $1\$" "$work/watch.log" || true
 }
 
+# The window's own suite, in-process, on this desktop.
+window_tests() {
+    (cd "$work" && "$wine_run" "$wine_state" "$qmel_exe") || fail "the window's suite failed"
+}
+
 prepare() {
     local records=$work/records
     QMEL_RECORDER_DIR=$(windows_path "$records") "$wine_run" "$wine_state" "$recorder" ||
@@ -179,7 +184,7 @@ save_fails() {
 }
 
 case $journey in
-prepare | first_run | launch | close_with_alt_f4 | save_fails) ;;
+prepare | window_tests | first_run | launch | close_with_alt_f4 | save_fails) ;;
 *) fail "no journey '$journey'" ;;
 esac
 need_tool inotifywait inotify-tools
