@@ -13,19 +13,18 @@ std::string start(Platform& platform, const ProgramStart& program)
 
 std::string emulatorCommandLine(const std::string& emulatorDir, const std::string& fileArgument)
 {
-    return emulatorDir + "/dboy.exe -verbose 0 " + '"' + fileArgument + '"';
+    return emulatorDir + EmulatorProgramSuffix + " -verbose 0 " + '"' + fileArgument + '"';
 }
 
 ProgramStart emulatorStart(const std::string& emulatorDir, const std::string& fileArgument)
 {
-    return {emulatorDir + "/dboy.exe", {"-verbose", "0", fileArgument},
+    return {emulatorDir + EmulatorProgramSuffix, {"-verbose", "0", fileArgument},
             emulatorCommandLine(emulatorDir, fileArgument), false};
 }
 
-ProgramStart mailStart()
+std::string mailAddress()
 {
-    const std::string address = std::string("mailto:") + AuthorMailAddress;
-    return {"xdg-open", {address}, address, true};
+    return std::string("mailto:") + AuthorMailAddress;
 }
 
 void StartClick(LauncherState& state, LauncherWindow& window, Platform& platform)
@@ -40,7 +39,7 @@ void StartClick(LauncherState& state, LauncherWindow& window, Platform& platform
 void MailToMeClick(Platform& platform)
 {
     // Nothing shows on the window for the mail start, failed or not.
-    (void)start(platform, mailStart());
+    (void)platform.openAddress(mailAddress());
 }
 
 }  // namespace qmel

@@ -6,17 +6,22 @@
 
 #include "core/LauncherState.h"
 #include "core/LauncherWindow.h"
+#include "platform/PathSyntax.h"
 #include "platform/Platform.h"
+
+#include <string>
 
 namespace qmel {
 
 // Read relative to the start-up directory.
 inline constexpr const char* PathFileReadName = "QMel_DBoyPath.ini";
 inline constexpr const char* RomsFileReadName = "QMel_DBoyRoms.ini";
-// Appended to EmulatorDir as they are, with nothing trimmed. The lower-case
-// "m" of the second is the name the files have always been written with.
-inline constexpr const char* PathFileWriteSuffix = "/QMel_DBoyPath.ini";
-inline constexpr const char* RomsFileWriteSuffix = "/Qmel_DBoyRoms.ini";
+// Appended to EmulatorDir as they are, with nothing trimmed: the platform's
+// separator and the name ("/QMel_DBoyPath.ini", "\QMel_DBoyPath.ini"). The
+// lower-case "m" of the second is the name the files have always been
+// written with.
+inline const std::string PathFileWriteSuffix = PathSeparator + std::string("QMel_DBoyPath.ini");
+inline const std::string RomsFileWriteSuffix = PathSeparator + std::string("Qmel_DBoyRoms.ini");
 
 // The settings load, when the main window is created: fixes EmulatorDir and
 // hands the stored ROM directory to the directory list.

@@ -27,6 +27,7 @@ public:
         return {};
     }
 
+    std::string openAddress(const std::string&) override { std::abort(); }
     std::string currentDirectory() override { std::abort(); }
     int changeDirectory(const std::string&) override { std::abort(); }
     int enterVolume(const std::string&) override { std::abort(); }

@@ -103,6 +103,10 @@ public:
     // With searchPath the program is looked up on PATH. Returns an empty text
     // when the program was started, else a short reason the user can act on.
     virtual std::string startDetached(const ProgramStart& start) = 0;
+    // Opens an address such as "mailto:someone@example.org" with the user's
+    // handler for it (POSIX: xdg-open on PATH; Windows: the shell's "open"),
+    // detached. Returns "" or a short reason, as startDetached does.
+    virtual std::string openAddress(const std::string& address) = 0;
 };
 
 // The platform of the machine the program runs on.

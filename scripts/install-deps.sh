@@ -13,6 +13,8 @@ packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     # end-to-end runs on a real X server
     xvfb xauth xdotool x11-utils openbox imagemagick
+    # a DOS dboy.exe runs in DOSBox; the tests' DOS stand-in is assembled by nasm
+    dosbox nasm
     # packaging: the validators and the Debian package (make test runs them)
     desktop-file-utils appstream dpkg-dev file
     # the Windows program: cross compiler, GoogleTest sources, and Wine to test it

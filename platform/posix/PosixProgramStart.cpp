@@ -113,4 +113,9 @@ std::string PosixPlatform::startDetached(const ProgramStart& start)
     return name + " is not a program";
 }
 
+std::string PosixPlatform::openAddress(const std::string& address)
+{
+    return startDetached({"xdg-open", {address}, address, true});
+}
+
 }  // namespace qmel

@@ -33,8 +33,9 @@ bool isDriveRelative(std::string_view path)
 
 std::string volumeRootOfAbsolute(std::string_view path)
 {
+    // Drive letters in upper case, so that c:\games and C:\ lie on one volume.
     if (path.size() >= 3 && isLetter(path[0]) && path[1] == ':' && isSlash(path[2]))
-        return std::string(path.substr(0, 2)) + "\\";
+        return upperAscii(path.substr(0, 2)) + "\\";
     if (path.size() >= 2 && isSlash(path[0]) && isSlash(path[1])) {
         const std::size_t serverEnd = path.find_first_of("\\/", 2);
         if (serverEnd == std::string_view::npos)

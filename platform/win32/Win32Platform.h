@@ -33,6 +33,7 @@ public:
     WriteStatus replaceFile(const std::string& path, const std::string& bytes) override;
 
     std::string startDetached(const ProgramStart& start) override;
+    std::string openAddress(const std::string& address) override;
 
 private:
     int enter(const std::string& path);

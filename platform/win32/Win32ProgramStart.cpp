@@ -4,6 +4,7 @@
 #include "platform/win32/Win32Platform.h"
 
 #include <windows.h>
+#include <shellapi.h>
 
 namespace qmel {
 
@@ -40,6 +41,17 @@ std::string Win32Platform::startDetached(const ProgramStart& start)
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return {};
+}
+
+std::string Win32Platform::openAddress(const std::string& address)
+{
+    // Values of 32 or less are errors.
+    const auto result = reinterpret_cast<INT_PTR>(
+        ShellExecuteA(nullptr, "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    if (result > 32)
+        return {};
+    return "Cannot open " + address + ": " + systemMessage(result == SE_ERR_NOASSOC ? ERROR_NO_ASSOCIATION
+                                                                                   : static_cast<DWORD>(result));
 }
 
 }  // namespace qmel

@@ -67,6 +67,7 @@ public:
     {
         return real().startDetached(start);
     }
+    std::string openAddress(const std::string& address) override { return real().openAddress(address); }
 
     int listings = 0;
 

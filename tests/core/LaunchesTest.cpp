@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sys/stat.h>
 #include <optional>
 
 namespace qmel {
@@ -159,18 +160,51 @@ TEST_F(EmulatorStartClick, EachStartStartsOneMoreEmulator)
     EXPECT_EQ(window.statusTexts, (Strings{"...Loading...", "...Ready...", "...Loading...", "...Ready..."}));
 }
 
-TEST_F(EmulatorStartClick, MissingEmulatorIsSilent)
+TEST_F(EmulatorStartClick, AStartThatCannotHappenShowsWhyInsteadOfReady)
 {
-    const std::string emptyDirs[] = {dir / "nothing here", dir / "roms", dir.path() + "\r\n"};
-    for (const auto& emptyDir : emptyDirs) {
-        SCOPED_TRACE(emptyDir);
-        state.EmulatorDir = emptyDir;
+    // A 16-bit Windows program: MZ whose new header at 0x40 reads NE.
+    std::string ne(0x40, '\0');
+    ne.replace(0, 2, "MZ");
+    ne[0x3C] = 0x40;
+    ne += "NE" + std::string(30, '\0');
+    std::string pe = ne;
+    pe.replace(0x40, 4, std::string("PE\0\0", 4));
+    const std::string dos = "MZ" + std::string(62, '\0');
+    struct Case {
+        std::string emulatorDir;
+        std::string dboy;  // the file written as dboy.exe; empty for none
+        int mode;
+        std::string status;
+    };
+    const Case cases[] = {
+        {dir / "nothing here", "", 0, "dboy.exe not found in " + dir / "nothing here"},
+        {dir / "roms", "", 0, "dboy.exe not found in " + dir / "roms"},
+        {dir.path() + "\r\n", "", 0, "dboy.exe not found in " + dir.path() + "\r\n"},
+        {dir / "text", "just text\n", 0755, "dboy.exe is not a program"},
+        {dir / "empty", "", 0755, "dboy.exe is not a program"},
+        {dir / "win16", ne, 0755, "dboy.exe is a 16-bit Windows or OS/2 program and cannot run here"},
+        {dir / "no interpreter", "#!/nonexistent/interpreter\n", 0755,
+         "dboy.exe cannot be started: No such file or directory"},
+        {dir / "not executable", "#!/bin/sh\n", 0644, "dboy.exe cannot be started: Permission denied"},
+        // Nothing on PATH: neither DOSBox nor Wine can be found.
+        {dir / "dos", dos, 0644, "DOSBox is not installed: sudo apt install dosbox"},
+        {dir / "windows", pe, 0644, "Wine is not installed: sudo apt install wine"},
+    };
+    ScopedEnvironment path("PATH", dir / "nothing here");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.emulatorDir);
+        if (c.mode != 0) {
+            dir.write(c.emulatorDir.substr(dir.path().size() + 1) + "/dboy.exe", c.dboy);
+            ASSERT_EQ(chmod((c.emulatorDir + "/dboy.exe").c_str(), static_cast<mode_t>(c.mode)), 0);
+        }
+        state.EmulatorDir = c.emulatorDir;
         window.edit = "TETRIS.GB";
         window.statusTexts.clear();
         EXPECT_NO_THROW(StartClick(state, window, systemPlatform()));
-        EXPECT_EQ(window.statusTexts, (Strings{"...Loading...", "...Ready..."}));
-        EXPECT_EQ(state.CommandLine, emptyDir + "/dboy.exe -verbose 0 \"TETRIS.GB\"");
+        EXPECT_EQ(window.statusTexts, (Strings{"...Loading...", c.status}));
+        EXPECT_EQ(state.CommandLine, c.emulatorDir + "/dboy.exe -verbose 0 \"TETRIS.GB\"");
     }
+    EXPECT_EQ(test::listNames(dir / "roms"), Strings{});
 }
 
 TEST(MailToMe, StartsTheMailHandlerWithTheAuthorsAddress)

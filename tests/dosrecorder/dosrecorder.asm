@@ -166,8 +166,10 @@ start:
     int 0x21
     jmp .write
 .open_failed:
+    push ax
     mov si, t_err
     call puts
+    pop ax
     xor ah, ah
     mov bl, 10
     div bl

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# journeys.sh JOURNEY QMEL RECORDER SCREENSHOT-DIRECTORY
+# journeys.sh JOURNEY QMEL RECORDER SCREENSHOT-DIRECTORY [DOS-RECORDER]
 # One journey of a user through the built program on a private X server with
 # openbox, driven by real pointer and key events, checked from outside: the
 # files on disk, what the recorder (standing in for dboy.exe) saw, and the
@@ -159,9 +159,41 @@ load_fails() {
     expect_bytes "$start/QMel_DBoyRoms.ini" "$work/gone"
 }
 
-journey=$1 qmel=$2 recorder=$3 shots=$4
+# A DOS dboy.exe: a double-click on a ROM with a long name runs it through
+# DOSBox, in the ROM directory, on a DOS name that opens that very file; once
+# DOSBox has ended, the ROM directory is as it was.
+dos_launch() {
+    need_tool dosbox dosbox
+    [ -s "$dos_recorder" ] || skip "the DOS recorder was not built (Debian package nasm)"
+    local start=$work/start emulator=$work/emu roms=$work/roms
+    mkdir "$start" "$emulator" "$roms"
+    cp "$dos_recorder" "$emulator/dboy.exe"
+    printf 'TETRIS-ROM' >"$roms/Tetris (World).gb"
+    printf '%s' "$emulator" >"$start/QMel_DBoyPath.ini"
+    printf '%s' "$roms" >"$start/QMel_DBoyRoms.ini"
+    # DOSBox without a screen or sound; HOME is the journey's own.
+    export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+
+    start_qmel "$start"
+    local window
+    window=$(wait_for_window "$main_title")
+    click "$window" "$(file_row 0)" 2
+    wait_longer_until "$dosbox_wait_seconds" "the DOS program's record" grep -qs '^HEAD=\|^OPEN=ERR' "$emulator/DBOY.REC"
+    wait_for_started_programs_to_end
+    # The DOS name is made from the long name: the same at every start.
+    printf '%s\r\n' 'TAIL= -verbose 0 "~E5H4043.GB"' 'SELF=D:\DBOY.EXE' 'CWD=C:\' 'ARG=~E5H4043.GB' \
+        'OPEN=OK' 'HEAD=TETRIS-ROM' >"$work/expected"
+    cmp "$work/expected" "$emulator/DBOY.REC" ||
+        fail "the DOS program saw: $(tr '\r\n' '| ' <"$emulator/DBOY.REC")"
+    expect_names "$roms" "Tetris (World).gb"
+    screenshot dos_launch "$window"
+    click "$window" "$quit_button"
+    expect_exit 0
+}
+
+journey=$1 qmel=$2 recorder=$3 shots=$4 dos_recorder=${5:-}
 case $journey in
-first_run | launch | browse_and_close | save_fails | load_fails) ;;
+first_run | launch | browse_and_close | save_fails | load_fails | dos_launch) ;;
 *) fail "no journey '$journey'" ;;
 esac
 start_session

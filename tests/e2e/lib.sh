@@ -33,11 +33,18 @@ need_tool() {  # need_tool COMMAND DEBIAN-PACKAGE
 
 # Runs COMMAND until it succeeds, for at most wait_seconds.
 wait_until() {  # wait_until WHAT COMMAND...
-    local what=$1
-    shift
-    local deadline=$((SECONDS + wait_seconds))
+    wait_longer_until "$wait_seconds" "$@"
+}
+
+# DOSBox takes a second alone, more on a loaded machine under sanitizers.
+readonly dosbox_wait_seconds=120
+
+wait_longer_until() {  # wait_longer_until SECONDS WHAT COMMAND...
+    local seconds=$1 what=$2
+    shift 2
+    local deadline=$((SECONDS + seconds))
     until "$@"; do
-        [ "$SECONDS" -lt "$deadline" ] || fail "waited ${wait_seconds} s for $what"
+        [ "$SECONDS" -lt "$deadline" ] || fail "waited ${seconds} s for $what"
         sleep 0.1
     done
 }
@@ -64,6 +71,10 @@ stop() {  # stop PID
 
 end_session() {
     set +e  # whatever fails here, the journey's own status stands
+    local pid
+    for pid in $(started_programs); do
+        stop "$pid"
+    done
     stop "$qmel_pid"
     stop "$wm_pid"
     stop "$xvfb_pid"
@@ -261,6 +272,27 @@ expect_start() {  # expect_start CWD ARGUMENT...
 
 expect_no_more_starts() {
     [ -z "$(ls -A "$work/records")" ] || fail "unexpected emulator starts: $(ls -A "$work/records")"
+}
+
+# Programs that QMel started and that still run: found by their working
+# directory inside this journey's own directory, so only ours (the window
+# manager works in the journey's home).
+started_programs() {
+    [ -n "$work" ] || return 0
+    local proc cwd
+    for proc in /proc/[0-9]*; do
+        case ${proc#/proc/} in "$$" | "${qmel_pid:-}" | "${wm_pid:-}" | "${xvfb_pid:-}") continue ;; esac
+        cwd=$(readlink "$proc/cwd" 2>/dev/null) || continue
+        case $cwd in "$work" | "$work"/*) echo "${proc#/proc/}" ;; esac
+    done
+}
+
+none_started_running() { [ -z "$(started_programs)" ]; }
+
+# Waits for what QMel started to end by itself; end_session stops whatever
+# is left by its PID.
+wait_for_started_programs_to_end() {
+    wait_longer_until "$dosbox_wait_seconds" "the programs QMel started to end" none_started_running
 }
 
 install_emulator() {  # install_emulator DIRECTORY

@@ -66,6 +66,8 @@ description=$(field Description)
 [ "${description%%$'\n'*}" = "$summary" ] || fail "the Description's first line is not '$summary'"
 [ "$(wc -l <<<"$description")" -gt 1 ] || fail "the Description has no long text"
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
+# A DOS dboy.exe runs in DOSBox; QMel itself runs without it.
+[ "$(field Recommends)" = dosbox ] || fail "Recommends: $(field Recommends), not dosbox"
 depends=$(field Depends)
 # dpkg-shlibdeps names the packages of the libraries the program links, each
 # with the least version it needs; nothing else here writes Depends.

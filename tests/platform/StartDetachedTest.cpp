@@ -119,21 +119,56 @@ TEST_F(StartDetached, LooksTheProgramUpOnThePathWhenAsked)
     EXPECT_TRUE(leftNoChild());
 }
 
-TEST_F(StartDetached, AFailedStartIsSilent)
+TEST_F(StartDetached, AFailedStartSaysWhyAndLeavesNoChild)
 {
     ScopedEnvironment path("PATH", dir / "empty");
+    dir.write("bad interpreter", "#!/nonexistent/sh\n");
+    ASSERT_EQ(chmod((dir / "bad interpreter").c_str(), 0755), 0);
+    struct Case {
+        ProgramStart start;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {{dir / "no such program", {"x"}, {}, false}, "no such program not found in " + dir.path()},
+        {{"no-such-program", {"x"}, {}, true}, "no-such-program is not installed"},
+        {{dir / "records", {"x"}, {}, false}, "records cannot be read: Is a directory"},
+        {{dir / "bad interpreter", {"x"}, {}, false}, "bad interpreter cannot be started: No such file or directory"},
+    };
     PosixPlatform platform;
-    platform.startDetached({dir / "no such program", {"x"}, {}, false});
-    platform.startDetached({"no-such-program", {"x"}, {}, true});
-    platform.startDetached({dir / "records", {"x"}, {}, false});  // a directory
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start.program);
+        EXPECT_EQ(platform.startDetached(c.start), c.reason);
+    }
     EXPECT_TRUE(leftNoChild());
 
     // A start after them still works, and is the only one recorded.
     test::installRecorder(dir / "dboy.exe");
-    platform.startDetached({dir / "dboy.exe", {"after"}, {}, false});
+    EXPECT_EQ(platform.startDetached({dir / "dboy.exe", {"after"}, {}, false}), "");
     const std::vector<RecordedStart> started = test::waitForRecords(records, 1);
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0].arguments, (std::vector<std::string>{dir / "dboy.exe", "after"}));
+}
+
+TEST_F(StartDetached, TheProgramGetsNoneOfTheLaunchersFiles)
+{
+    // An open file of the launcher's, not close-on-exec: the program must not
+    // hold it (it would keep, say, the window system connection alive).
+    const int kept = open((dir / "records").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(kept, 0);
+    PosixPlatform platform;
+    // ls of the program's own descriptors, written where the test can read it.
+    dir.write("fds.sh", "#!/bin/sh\nls /proc/self/fd > \"$1\"\n");
+    ASSERT_EQ(chmod((dir / "fds.sh").c_str(), 0755), 0);
+    EXPECT_EQ(platform.startDetached({dir / "fds.sh", {dir / "fds.txt"}, {}, false}), "");
+    close(kept);
+    std::string listed;
+    for (int tries = 0; tries < 500 && listed.find('\n') == std::string::npos; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (test::pathExists(dir / "fds.txt"))
+            listed = test::readBytes(dir / "fds.txt");
+    }
+    // stdin, stdout, stderr, and the one ls opens to list them.
+    EXPECT_EQ(listed, "0\n1\n2\n3\n");
 }
 
 }  // namespace

@@ -39,6 +39,11 @@ public:
         ++starts;
         return real().startDetached(start);
     }
+    std::string openAddress(const std::string& address) override
+    {
+        ++starts;
+        return real().openAddress(address);
+    }
 
 private:
     static Platform& real() { return systemPlatform(); }

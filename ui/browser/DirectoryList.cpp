@@ -130,10 +130,13 @@ DirectoryListing DirectoryList::rebuildKeepingFiles()
     preservesCase_ = flags.casePreserving || flags.caseSensitive;
     caseSensitive_ = flags.caseSensitive;
 
-    rows_.push_back({"/", DirectoryRowKind::Ancestor});
+    rows_.push_back({rootOf(directory_), DirectoryRowKind::Ancestor});
     for (auto& component : pathComponents(directory_))
         rows_.push_back({std::move(component), DirectoryRowKind::Ancestor});
-    rows_.back().kind = DirectoryRowKind::Current;
+    // A share's root stays above its directories; a drive's root is the
+    // directory shown when there is nothing below it.
+    if (!isNetworkRoot(directory_))
+        rows_.back().kind = DirectoryRowKind::Current;
     selectedRow_ = rows_.size() - 1;
 
     DirectoryListing listing{directory_, {}};

@@ -20,7 +20,7 @@ class FileList;
 enum class DirectoryRowKind { Ancestor, Current, Subdirectory };
 
 struct DirectoryRow {
-    std::string name;  // raw bytes; "/" for the root
+    std::string name;  // raw bytes; the root with its separator ("/", "C:\")
     DirectoryRowKind kind = DirectoryRowKind::Subdirectory;
 };
 

@@ -1,5 +1,6 @@
 #include "ui/browser/DriveBox.h"
 
+#include "platform/PathSyntax.h"
 #include "ui/browser/DirectoryList.h"
 
 namespace qmel {
@@ -7,7 +8,7 @@ namespace qmel {
 namespace {
 
 // Labels and network names are shown in lower case; mount points never are,
-// they are paths.
+// they are paths (drive letters are, by shownVolumeRoot).
 std::string lowerCaseAscii(std::string text)
 {
     for (char& c : text) {
@@ -19,7 +20,7 @@ std::string lowerCaseAscii(std::string text)
 
 std::string labelText(const Volume& volume)
 {
-    return volume.root + " [" + lowerCaseAscii(volume.label) + "]";
+    return shownVolumeRoot(volume.root) + " [" + lowerCaseAscii(volume.label) + "]";
 }
 
 }  // namespace
@@ -34,10 +35,10 @@ DriveBox::DriveBox(Platform& platform) : platform_(platform)
 std::string DriveBox::rowText(const Volume& volume)
 {
     switch (volume.kind) {
-    case VolumeKind::Removable: return volume.root;
+    case VolumeKind::Removable: return shownVolumeRoot(volume.root);
     case VolumeKind::Network:
         if (!volume.networkName.empty())
-            return volume.root + " " + lowerCaseAscii(volume.networkName);
+            return shownVolumeRoot(volume.root) + " " + lowerCaseAscii(volume.networkName);
         return labelText(volume);
     case VolumeKind::Fixed:
     case VolumeKind::CdRom:

@@ -1,0 +1,237 @@
+// Start and a double-click run a DOS dboy.exe through DOSBox: the DOS recorder
+// stands in for it and writes what it received and whether it could open its
+// file. Every case must open the right file, run in the ROM directory, and
+// leave the ROM directory as it was once DOSBox has ended.
+
+#include "FakeWindow.h"
+
+#include "core/Launches.h"
+#include "platform/dos/DosNames.h"
+#include "support/DosRecorder.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace qmel {
+namespace {
+
+using test::FakeWindow;
+using test::TempDir;
+using Strings = std::vector<std::string>;
+
+// DOSBox alone takes about a second; a loaded machine under sanitizers more.
+constexpr int DosboxSeconds = 120;
+
+bool dosboxInstalled() { return std::system("command -v dosbox >/dev/null 2>&1") == 0; }
+
+enum class Expect { OwnName, HashedLink, DosboxAlias };
+
+struct Case {
+    const char* what;
+    std::string romDirectory;  // below the test's directory
+    Strings files;             // created there, in this order
+    std::string argument;      // Edit1's text; "@" stands for the test's directory
+    std::string opened;        // the file that must be opened, below the test's directory
+    Expect expect;
+    char drive = 'C';          // where the DOS program finds it
+};
+
+class DosboxStartClick : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (test::dosRecorderProgram().empty())
+            GTEST_SKIP() << "the DOS recorder was not built: nasm is missing (scripts/install-deps.sh)";
+        if (!dosboxInstalled())
+            GTEST_SKIP() << "dosbox is not installed (scripts/install-deps.sh installs it)";
+        dir.makeDirectory("home");
+        dir.makeDirectory("emu");
+        test::installDosRecorder(emulatorDir + "/dboy.exe");
+        state.EmulatorDir = emulatorDir;
+        headless.emplace(dir / "home");
+    }
+
+    // Runs StartClick in the ROM directory on Edit1's text and waits until the
+    // recorder has written its record and DOSBox and its waiter have ended.
+    std::map<std::string, std::string> start(const std::string& romDirectory, const std::string& edit,
+                                             Strings& statusTexts)
+    {
+        std::remove((emulatorDir + "/DBOY.REC").c_str());
+        FakeWindow window{systemPlatform()};
+        window.edit = edit;
+        {
+            test::ScopedCurrentDirectory inRoms(romDirectory);
+            StartClick(state, window, systemPlatform());
+        }
+        statusTexts = window.statusTexts;
+        EXPECT_TRUE(test::waitUntilNoneWorkingIn(dir.path(), DosboxSeconds))
+            << "DOSBox was still running after " << DosboxSeconds << " s and was ended";
+        return test::readDosRecord(emulatorDir + "/DBOY.REC");
+    }
+
+    TempDir dir;
+    const std::string emulatorDir = dir / "emu";
+    LauncherState state;
+    std::optional<test::HeadlessDosbox> headless;
+};
+
+std::string replaceAt(std::string text, const std::string& by)
+{
+    const std::size_t at = text.find('@');
+    return at == std::string::npos ? text : text.replace(at, 1, by);
+}
+
+TEST_F(DosboxStartClick, EveryRomNameOpensItsFileInTheRomDirectory)
+{
+    Strings collisions;
+    for (int i = 1; i <= 12; ++i)
+        collisions.push_back("Collision Test " + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".gb");
+    // Over 239 bytes: DOSBox would abort on the path; by descriptor it works.
+    std::string deep = "deep";
+    while (deep.size() < 300)
+        deep += "/a directory name of some fifty bytes, and then more";
+
+    const Case cases[] = {
+        {"clean 8.3 name", "roms", {"TETRIS.GB"}, "TETRIS.GB", "roms/TETRIS.GB", Expect::OwnName},
+        {"lower case", "roms", {"zelda.gbc"}, "zelda.gbc", "roms/zelda.gbc", Expect::OwnName},
+        {"long name", "roms", {"Tetris (World).gb"}, "Tetris (World).gb", "roms/Tetris (World).gb",
+         Expect::HashedLink},
+        {"brackets", "roms", {"Zelda [!].gb"}, "Zelda [!].gb", "roms/Zelda [!].gb", Expect::HashedLink},
+        {"percent", "roms", {"100% Mario.gb"}, "100% Mario.gb", "roms/100% Mario.gb", Expect::HashedLink},
+        {"percent in a short name", "roms", {"100%.gb"}, "100%.gb", "roms/100%.gb", Expect::OwnName},
+        {"plus", "roms", {"Mario+Luigi.gb"}, "Mario+Luigi.gb", "roms/Mario+Luigi.gb", Expect::HashedLink},
+        {"non-ASCII", "roms", {"Pok\xC3\xA9mon Gelb.gbc"}, "Pok\xC3\xA9mon Gelb.gbc",
+         "roms/Pok\xC3\xA9mon Gelb.gbc", Expect::HashedLink},
+        {"Latin-1 byte", "roms", {"caf\xE9.gb"}, "caf\xE9.gb", "roms/caf\xE9.gb", Expect::HashedLink},
+        {"case twin", "twins", {"TETRIS.GB", "Tetris.gb"}, "Tetris.gb", "twins/Tetris.gb", Expect::HashedLink},
+        {"other case twin", "twins2", {"Tetris.gb", "TETRIS.GB"}, "TETRIS.GB", "twins2/TETRIS.GB",
+         Expect::HashedLink},
+        {"a literal alias", "aliases", {"Tetris (World).gb", "TETRIS~1.GB"}, "TETRIS~1.GB", "aliases/TETRIS~1.GB",
+         Expect::HashedLink},
+        {"collides after 6 characters", "collisions", collisions, "Collision Test 11.gb",
+         "collisions/Collision Test 11.gb", Expect::HashedLink},
+        {"blank and umlaut in the directory", "Spiele f\xC3\xBCr Kinder", {"Tetris (World).gb"},
+         "Tetris (World).gb", "Spiele f\xC3\xBCr Kinder/Tetris (World).gb", Expect::HashedLink},
+        {"double quote in the directory", "roms \"quoted\"", {"tetris.gb"}, "tetris.gb",
+         "roms \"quoted\"/tetris.gb", Expect::OwnName},
+        {"percent in the directory", "100% roms", {"Dr. Mario.gb"}, "Dr. Mario.gb", "100% roms/Dr. Mario.gb",
+         Expect::HashedLink},
+        {"directory path over 239 bytes", deep, {"Kirby's Dream Land.gb"}, "Kirby's Dream Land.gb",
+         deep + "/Kirby's Dream Land.gb", Expect::HashedLink},
+        {"file outside the working directory", "here", {}, "../elsewhere/Metroid II.gb",
+         "elsewhere/Metroid II.gb", Expect::HashedLink, 'E'},
+        {"absolute path", "here2", {}, "@/elsewhere2/WARIO.GB", "elsewhere2/WARIO.GB", Expect::OwnName, 'E'},
+    };
+
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++number;
+        const std::string romDirectory = dir / c.romDirectory;
+        dir.makeDirectory(c.romDirectory);
+        for (std::size_t i = 0; i < c.files.size(); ++i)
+            dir.write(c.romDirectory + "/" + c.files[i], "ROM#" + std::to_string(number) + "." + std::to_string(i));
+        const std::string content = "OPENED#" + std::to_string(number);
+        dir.write(c.opened, content);
+        const std::string openedDirectory = dir / c.opened.substr(0, c.opened.rfind('/'));
+        const Strings before = test::listNames(romDirectory);
+        const Strings beforeOpened = test::listNames(openedDirectory);
+
+        Strings statusTexts;
+        const auto record = start(romDirectory, replaceAt(c.argument, dir.path()), statusTexts);
+
+        EXPECT_EQ(statusTexts, (Strings{"...Loading...", "...Ready..."}));
+        const std::string longName = c.opened.substr(c.opened.rfind('/') + 1);
+        std::string dosName =
+            c.expect == Expect::OwnName ? dosUpperCase(longName) : hashedShortName(longName);
+        if (c.drive != 'C')
+            dosName = std::string(1, c.drive) + ":\\" + dosName;
+        EXPECT_EQ(record.count("TAIL") ? record.at("TAIL") : "(no record)", " -verbose 0 \"" + dosName + "\"");
+        EXPECT_EQ(record.count("SELF") ? record.at("SELF") : "", "D:\\DBOY.EXE");
+        EXPECT_EQ(record.count("CWD") ? record.at("CWD") : "", "C:\\");
+        EXPECT_EQ(record.count("OPEN") ? record.at("OPEN") : "", "OK");
+        EXPECT_EQ(record.count("HEAD") ? record.at("HEAD") : "", content);
+        EXPECT_EQ(test::listNames(romDirectory), before) << "something was left in the ROM directory";
+        EXPECT_EQ(test::listNames(openedDirectory), beforeOpened);
+    }
+}
+
+TEST_F(DosboxStartClick, TheSameRomGetsTheSameDosNameEveryTime)
+{
+    dir.write("roms/Tetris (World).gb", "first");
+    std::string firstName;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        // Files that come and go renumber DOSBox's aliases, not our names.
+        dir.write("roms/Tetris DX (World).gbc", "other");
+        dir.write("roms/Tetris " + std::to_string(run) + ".gb", "other");
+        Strings statusTexts;
+        const auto record = start(dir / "roms", "Tetris (World).gb", statusTexts);
+        ASSERT_EQ(record.count("ARG"), 1u);
+        EXPECT_EQ(record.at("HEAD"), "first");
+        if (run == 0)
+            firstName = record.at("ARG");
+        EXPECT_EQ(record.at("ARG"), firstName);
+    }
+}
+
+TEST_F(DosboxStartClick, FallsBackToDosboxsAliasWhereNoLinkCanBeMade)
+{
+    // The link's name is taken by a file of the user's.
+    dir.write("roms/Tetris (World).gb", "the rom");
+    dir.write("roms/" + hashedShortName("Tetris (World).gb"), "not a link");
+    Strings statusTexts;
+    const auto record = start(dir / "roms", "Tetris (World).gb", statusTexts);
+    EXPECT_EQ(statusTexts, (Strings{"...Loading...", "...Ready..."}));
+    EXPECT_EQ(record.count("ARG") ? record.at("ARG") : "", "TETRIS~1.GB");
+    EXPECT_EQ(record.count("HEAD") ? record.at("HEAD") : "", "the rom");
+    EXPECT_EQ(test::listNames(dir / "roms"), (Strings{"Tetris (World).gb", hashedShortName("Tetris (World).gb")}));
+}
+
+TEST_F(DosboxStartClick, WhatCannotReachDosIsReportedAndNothingStarts)
+{
+    // Zelda [!].gb's alias cannot be opened, and its link's name is taken.
+    dir.write("roms/Zelda [!].gb", "zelda");
+    dir.write("roms/" + hashedShortName("Zelda [!].gb"), "not a link");
+    struct Refused {
+        std::string edit;
+        std::string status;
+    };
+    const Refused refused[] = {
+        {"Zelda [!].gb", "no DOS name can reach Zelda [!].gb"},
+        {"x\" >C:\\PWN.TXT \"y", "no DOS name can reach x\" >C:\\PWN.TXT \"y"},
+        {std::string(120, 'A'), "the command line is too long for DOS"},
+    };
+    const Strings before = test::listNames(dir / "roms");
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.edit);
+        Strings statusTexts;
+        const auto record = start(dir / "roms", r.edit, statusTexts);
+        EXPECT_EQ(statusTexts, (Strings{"...Loading...", r.status}));
+        EXPECT_TRUE(record.empty()) << "the DOS program ran";
+        EXPECT_EQ(test::listNames(dir / "roms"), before);
+    }
+}
+
+TEST_F(DosboxStartClick, TheMaskAndOtherTextsThatNameNoFileArePassedAsTheyAre)
+{
+    dir.makeDirectory("roms");
+    // DOS's own answers: 3 for a name it cannot take, 2 for one not found.
+    const std::pair<std::string, std::string> edits[] = {
+        {"*.zip;*.gb;*.gbc", "ERR 03"}, {"", "ERR 02"}, {"NOFILE.GB", "ERR 02"}};
+    for (const auto& [edit, opened] : edits) {
+        SCOPED_TRACE(edit);
+        Strings statusTexts;
+        const auto record = start(dir / "roms", edit, statusTexts);
+        EXPECT_EQ(statusTexts, (Strings{"...Loading...", "...Ready..."}));
+        EXPECT_EQ(record.count("TAIL") ? record.at("TAIL") : "", " -verbose 0 \"" + edit + "\"");
+        EXPECT_EQ(record.count("OPEN") ? record.at("OPEN") : "", opened);
+        EXPECT_EQ(test::listNames(dir / "roms"), Strings{});
+    }
+}
+
+}  // namespace
+}  // namespace qmel
