@@ -135,6 +135,32 @@ launch() {
     expect_bytes "$emulator/Qmel_DBoyRoms.ini" "$roms_w"
 }
 
+# Enter on a selected directory row opens it; the file list follows and a
+# double-click starts dboy.exe there; closing keeps that directory.
+browse_and_close() {
+    local start=$work/start
+    mkdir -p "$start/sub"
+    cp "$recorder" "$start/dboy.exe"
+    touch "$start/sub/tetris.gb"
+    local start_w
+    start_w=$(windows_path "$start")
+    start_qmel "$start"
+    local window
+    window=$(wait_for_window "$main_title")
+    # The rows: the drive's root, one per component, then the subdirectories.
+    local separators=${start_w//[!\\]/}
+    click "$window" "$(directory_row $((${#separators} + 1)))"
+    press "$window" Return
+    click "$window" "$(file_row 0)" 2
+    expect_windows_start "$start_w\\sub" "$start_w\\dboy.exe -verbose 0 \"tetris.gb\""
+    screenshot win32_browse_and_close "$window"
+    click_close_button "$window"
+    expect_exit 0
+    expect_no_more_starts
+    expect_bytes "$start/QMel_DBoyPath.ini" "$start_w"
+    expect_bytes "$start/Qmel_DBoyRoms.ini" "$start_w\\sub"
+}
+
 # Alt+F4 closes through the close sequence: each file is written once, and
 # the program ends with exit code 0.
 close_with_alt_f4() {
@@ -184,7 +210,7 @@ save_fails() {
 }
 
 case $journey in
-prepare | window_tests | first_run | launch | close_with_alt_f4 | save_fails) ;;
+prepare | window_tests | first_run | launch | browse_and_close | close_with_alt_f4 | save_fails) ;;
 *) fail "no journey '$journey'" ;;
 esac
 need_tool inotifywait inotify-tools
