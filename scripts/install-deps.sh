@@ -22,6 +22,8 @@ packages=(
     python3-fonttools
     # the Windows program: cross compiler, GoogleTest sources, and Wine to test it
     g++-mingw-w64-x86-64-posix wine wine64 fonts-wine
+    # the Windows installer, and the Windows window's journeys (inotify counts saves)
+    nsis inotify-tools
 )
 if [ "${QMEL_WITH_FUZZ:-0}" = 1 ]; then
     packages+=(clang libclang-rt-14-dev)

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "ui/ApplicationTitle.h"
+
 #include <string>
 
 class QString;
 
 namespace qmel {
-
-inline constexpr const char* ApplicationTitle = "QMel v1.2";
 
 // The failure box: modal, captioned with the application title, stop icon,
 // one OK button, the message as plain text with its full stop rule applied.

@@ -80,6 +80,8 @@ inline constexpr std::array<const char*, 11> AboutLines{{
 }};
 
 inline constexpr const char* StatusPanel0Text = "Status";
+// Panel 1 when the window opens.
+inline constexpr const char* StatusReadyText = "...Ready...";
 inline constexpr int StatusPanel0Width = 50;
 
 // Whether a control of this class takes the keyboard focus.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/HintTiming.h"
+
 #include <QProxyStyle>
 
 namespace qmel {
@@ -13,7 +15,5 @@ public:
                   QStyleHintReturn* returnData = nullptr) const override;
 };
 
-inline constexpr int HintWakeUpMs = 500;
-inline constexpr int HintDurationMs = 2500;
 
 }  // namespace qmel

@@ -197,7 +197,7 @@ QWidget* TQMel_V1_by_Tavik::createControl(const qmel::ControlDescription& descri
     case qmel::ControlClass::StatusBar:
         StatusBar1 = new qmel::StatusBar(parent);
         StatusBar1->setPanelText(0, QString::fromUtf8(qmel::StatusPanel0Text));
-        StatusBar1->setPanelText(1, QStringLiteral("...Ready..."));
+        StatusBar1->setPanelText(1, QString::fromUtf8(qmel::StatusReadyText));
         return StatusBar1;
     }
     return nullptr;
@@ -227,10 +227,7 @@ void TQMel_V1_by_Tavik::MailToMeClick(QObject*) { qmel::MailToMeClick(platform_)
 
 void TQMel_V1_by_Tavik::QuitClick(QObject*)
 {
-    qmel::SaveConfig(unitLauncherState, *this, platform_);
-    // Reached only when the save went through: halt at once, without OnClose.
-    if (halt_)
-        halt_();
+    qmel::quitSequence([this] { qmel::SaveConfig(unitLauncherState, *this, platform_); }, halt_);
 }
 
 void TQMel_V1_by_Tavik::Test(QObject*) { qmel::Test(unitLauncherState, *this, platform_); }
@@ -245,10 +242,7 @@ void TQMel_V1_by_Tavik::closeEvent(QCloseEvent* event)
     // the program (the halt hides and destroys the window); one that failed
     // leaves everything as it was.
     event->ignore();
-    TCloseAction action = TCloseAction::caHide;
-    const bool saved = qmel::reportFailures([&] { SaveConfig(this, action); });
-    if (saved && action != TCloseAction::caNone && halt_)
-        halt_();
+    qmel::closeSequence([this](TCloseAction& action) { SaveConfig(this, action); }, halt_);
 }
 
 void TQMel_V1_by_Tavik::resizeEvent(QResizeEvent* event)

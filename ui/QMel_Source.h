@@ -5,6 +5,7 @@
 
 #include "core/LauncherState.h"
 #include "core/LauncherWindow.h"
+#include "ui/CloseSequence.h"
 #include "ui/FormDescription.h"
 
 #include <QWidget>
@@ -25,9 +26,6 @@ class PushButton;
 class RomBrowser;
 class StatusBar;
 }  // namespace qmel
-
-// What the close sequence does after OnClose.
-enum class TCloseAction { caNone, caHide, caFree, caMinimize };
 
 class TQMel_V1_by_Tavik : public QWidget, public qmel::LauncherWindow {
     Q_OBJECT

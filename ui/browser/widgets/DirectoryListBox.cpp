@@ -1,6 +1,7 @@
 #include "ui/browser/widgets/DirectoryListBox.h"
 
 #include "ui/FailureReport.h"
+#include "ui/browser/ListKeys.h"
 #include "ui/browser/widgets/DirectoryListModel.h"
 
 #include <QKeyEvent>
@@ -24,8 +25,7 @@ DirectoryListBox::DirectoryListBox(DirectoryList& list, QWidget* parent)
 void DirectoryListBox::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (const auto selected = list_.selectedRow())
-            reportFailures([&] { list_.openRow(*selected); });
+        reportFailures([&] { directoryListKeyPress(list_, EnterKey); });
         event->accept();
         return;
     }

@@ -4,6 +4,7 @@
 // only moves the selection; a double-click or Enter opens the row.
 
 #include "ui/browser/DirectoryList.h"
+#include "ui/browser/RowGeometry.h"
 #include "ui/browser/widgets/RuleListView.h"
 
 namespace qmel {
@@ -14,7 +15,7 @@ class DirectoryListBox : public RuleListView {
     Q_OBJECT
 
 public:
-    static constexpr int rowHeight = 16;
+    static constexpr int rowHeight = DirectoryRowHeight;
 
     explicit DirectoryListBox(DirectoryList& list, QWidget* parent = nullptr);
 

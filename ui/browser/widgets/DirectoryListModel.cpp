@@ -1,5 +1,7 @@
 #include "ui/browser/widgets/DirectoryListModel.h"
 
+#include "ui/browser/RowText.h"
+
 #include "ui/browser/widgets/BrowserIcons.h"
 #include "ui/browser/widgets/ByteDisplay.h"
 #include "ui/browser/widgets/RowDelegate.h"
@@ -28,7 +30,7 @@ QVariant DirectoryListModel::data(const QModelIndex& index, int role) const
     switch (role) {
     // No ToolTipRole: only the three buttons carry a hint.
     case Qt::DisplayRole:
-        return list_.preservesCase() ? displayText(entry.name) : lowerCaseDisplayText(entry.name);
+        return displayText(directoryRowText(list_, row));
     case Qt::DecorationRole: return icons_[static_cast<std::size_t>(entry.kind)];
     case IndentRole: return list_.glyphX(row);
     default: return {};

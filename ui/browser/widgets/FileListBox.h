@@ -4,6 +4,7 @@
 // double-clicks to its rules.
 
 #include "ui/browser/FileList.h"
+#include "ui/browser/RowGeometry.h"
 #include "ui/browser/widgets/RuleListView.h"
 
 namespace qmel {
@@ -14,7 +15,7 @@ class FileListBox : public RuleListView {
     Q_OBJECT
 
 public:
-    static constexpr int rowHeight = 13;
+    static constexpr int rowHeight = FileRowHeight;
 
     explicit FileListBox(FileList& list, QWidget* parent = nullptr);
 

@@ -1,5 +1,6 @@
 #include "ui/browser/widgets/RowDelegate.h"
 
+#include "ui/browser/RowGeometry.h"
 #include "ui/browser/widgets/FocusCue.h"
 
 #include <QApplication>
@@ -9,8 +10,8 @@
 namespace qmel {
 
 namespace {
-constexpr int glyphSize = 16;
-constexpr int glyphToText = 4;
+constexpr int glyphSize = GlyphWidth;
+constexpr int glyphToText = GlyphToText;
 }  // namespace
 
 RowDelegate::RowDelegate(int rowHeight, QObject* parent) : QStyledItemDelegate(parent), rowHeight_(rowHeight) {}

@@ -1,0 +1,70 @@
+; The QMel installer: qmel.exe in a folder of the user's own, a Start-menu
+; shortcut that starts it in that folder (so its two settings files live
+; beside it), and an uninstaller that takes everything away again.
+;
+;   makensis -DQMEL_EXE=<qmel.exe> -DOUTFILE=<setup.exe> -DVERSION=1.2.3.4 qmel.nsi
+
+!ifndef QMEL_EXE | OUTFILE | VERSION
+  !error "Define QMEL_EXE, OUTFILE and VERSION"
+!endif
+
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\QMel"
+
+; qmel.exe is a 64-bit program: so is its installer (it also runs under a 64-bit-only Wine).
+Target amd64-unicode
+Name "QMel ${VERSION}"
+OutFile "${OUTFILE}"
+; Per user: the program writes its settings beside itself, which a folder
+; under Program Files would not allow.
+InstallDir "$LOCALAPPDATA\Programs\QMel"
+InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
+RequestExecutionLevel user
+SetCompressor /SOLID lzma
+ShowInstDetails nevershow
+
+VIProductVersion "${VERSION}"
+VIAddVersionKey /LANG=1045 "ProductName" "Qmel"
+VIAddVersionKey /LANG=1045 "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=1045 "FileDescription" "QMel setup"
+VIAddVersionKey /LANG=1045 "LegalCopyright" ""
+
+Page directory
+Page instfiles
+UninstPage uninstConfirm
+UninstPage instfiles
+
+Section "QMel"
+    SetShellVarContext current
+    SetOutPath "$INSTDIR"
+    File "/oname=qmel.exe" "${QMEL_EXE}"
+    WriteUninstaller "$INSTDIR\uninstall.exe"
+
+    ; A shortcut starts in the output path at the time it is made: the install folder.
+    CreateDirectory "$SMPROGRAMS\QMel"
+    SetOutPath "$INSTDIR"
+    CreateShortcut "$SMPROGRAMS\QMel\QMel.lnk" "$INSTDIR\qmel.exe" "" "$INSTDIR\qmel.exe" 0
+    CreateShortcut "$SMPROGRAMS\QMel\Uninstall QMel.lnk" "$INSTDIR\uninstall.exe"
+
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "QMel"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\qmel.exe"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+    WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
+    WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
+SectionEnd
+
+Section "Uninstall"
+    SetShellVarContext current
+    Delete "$SMPROGRAMS\QMel\QMel.lnk"
+    Delete "$SMPROGRAMS\QMel\Uninstall QMel.lnk"
+    RMDir "$SMPROGRAMS\QMel"
+    Delete "$INSTDIR\qmel.exe"
+    ; The settings the program wrote beside itself.
+    Delete "$INSTDIR\QMel_DBoyPath.ini"
+    Delete "$INSTDIR\Qmel_DBoyRoms.ini"
+    Delete "$INSTDIR\uninstall.exe"
+    RMDir "$INSTDIR"
+    DeleteRegKey HKCU "${UNINSTALL_KEY}"
+SectionEnd

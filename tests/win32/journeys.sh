@@ -1,0 +1,221 @@
+#!/usr/bin/env bash
+# journeys.sh JOURNEY QMEL.EXE DBOY.EXE SCREENSHOT-DIRECTORY WINE-RUN STATE-DIRECTORY
+# One journey of a user through the Windows program under Wine, on a private
+# X server with openbox, driven by real pointer and key events and checked
+# from outside: the settings files, what the recorder dboy.exe saw, the exit
+# code. The journeys share one Wine prefix (WINE-RUN's STATE-DIRECTORY) and
+# run one at a time; each ends the prefix's wineserver, so the next one's
+# Wine starts on its own display. JOURNEY "prepare" makes the prefix.
+set -euo pipefail
+# shellcheck source=tests/e2e/lib.sh
+. "$(dirname "$0")/../e2e/lib.sh"
+
+journey=$1 qmel_exe=$2 recorder=$3 shots=$4 wine_run=$5 wine_state=$6
+
+# The name Wine gives a Unix path: drive Z: is the root.
+windows_path() { local path=${1//\//\\}; printf 'Z:%s' "$path"; }
+
+wine_prefix() { cat "$wine_state/prefix"; }
+
+end_wine() {
+    local prefix
+    prefix=$(wine_prefix 2>/dev/null) || return 0
+    WINEPREFIX=$prefix wineserver -k 2>/dev/null
+    WINEPREFIX=$prefix wineserver -w 2>/dev/null
+}
+
+# The shared session end, with Wine ended first.
+end_session() {
+    set +e
+    stop "$qmel_pid"
+    end_wine
+    stop "$wm_pid"
+    stop "$xvfb_pid"
+    [ -n "$work" ] && rm -rf "$work"
+}
+
+start_qmel() {  # start_qmel START-UP-DIRECTORY
+    (cd "$1" && exec "$wine_run" "$wine_state" "$qmel_exe") >"$work/qmel.log" 2>&1 &
+    qmel_pid=$!
+}
+
+# The emulator has been started once more: in CWD (a Windows path) with
+# exactly COMMAND-LINE, as GetCommandLineA() gave it to the recorder.
+expect_windows_start() {  # expect_windows_start CWD COMMAND-LINE
+    wait_until "the emulator to start" record_written
+    local found
+    found=$(records)
+    [ "$(echo "$found" | wc -l)" -eq 1 ] || fail "the emulator started more than once: $found"
+    printf '%s\0%s\0' "$1" "$2" >"$work/expected"
+    cmp "$work/expected" "$found" ||
+        fail "the emulator's start differs: [$(tr '\0' '|' <"$found")], not [$(tr '\0' '|' <"$work/expected")]"
+    echo "recorded: $(tr '\0' '|' <"$found")"
+    rm -f "$found"
+}
+
+# The client area lies where a Win32 frame put at the described outer corner
+# (261, 134) puts it: Wine's fixed frame is 3 pixels wide, its caption 19 high.
+expect_window_place() {  # expect_window_place WINDOW
+    local x y w h
+    read -r x y w h < <(client_geometry "$1")
+    [ "$x $y $w $h" = "264 156 536 427" ] ||
+        fail "the client area is at $x,$y and $w by $h, not at 264,156 and 536 by 427"
+}
+
+# Counts the replacements of each settings file in DIRECTORY while the
+# program runs: watch_saves starts, saves_seen NAME gives the count.
+watch_saves() {  # watch_saves DIRECTORY
+    : >"$work/watch.err"
+    inotifywait -m -q -e close_write -e moved_to --format '%e %f' "$1" >"$work/watch.log" 2>"$work/watch.err" &
+    watch_pid=$!
+    # -q still reports the watches being set up: wait for that state.
+    inotifywait_ready() { kill -0 "$watch_pid" 2>/dev/null && [ -e "/proc/$watch_pid/fdinfo" ] &&
+        grep -q inotify /proc/"$watch_pid"/fdinfo/* 2>/dev/null; }
+    wait_until "inotifywait to watch $1" inotifywait_ready
+}
+saves_seen() {  # saves_seen NAME
+    grep -c " $1\$" "$work/watch.log" || true
+}
+
+# The window's own suite, in-process, on this desktop.
+window_tests() {
+    (cd "$work" && "$wine_run" "$wine_state" "$qmel_exe") || fail "the window's suite failed"
+}
+
+prepare() {
+    local records=$work/records
+    QMEL_RECORDER_DIR=$(windows_path "$records") "$wine_run" "$wine_state" "$recorder" ||
+        fail "the recorder did not run under Wine"
+    [ -n "$(records)" ] || fail "the recorder wrote no record"
+}
+
+# An empty start-up directory: the window opens in its place; Quit writes
+# both files there, the emulator directory with backslashes.
+first_run() {
+    local start=$work/start
+    mkdir "$start"
+    start_qmel "$start"
+    local window
+    window=$(wait_for_window "$main_title")
+    expect_window_place "$window"
+    screenshot win32_first_run "$window"
+    click "$window" "$quit_button"
+    expect_exit 0
+    expect_names "$start" QMel_DBoyPath.ini Qmel_DBoyRoms.ini
+    expect_bytes "$start/QMel_DBoyPath.ini" "$(windows_path "$start")"
+    expect_bytes "$start/Qmel_DBoyRoms.ini" ""
+}
+
+# Stored emulator and ROM directories: a double-click and Start each run
+# dboy.exe once, in the ROM directory, with the emulator's command line.
+launch() {
+    local start=$work/start emulator=$work/emu roms=$work/roms
+    mkdir "$start" "$emulator" "$roms"
+    cp "$recorder" "$emulator/dboy.exe"
+    touch "$roms/a b.gb" "$roms/Zelda.GBC" "$roms/notes.txt"
+    local emulator_w roms_w
+    emulator_w=$(windows_path "$emulator") roms_w=$(windows_path "$roms")
+    printf '%s' "$emulator_w" >"$start/QMel_DBoyPath.ini"
+    printf '%s' "$roms_w" >"$start/QMel_DBoyRoms.ini"
+
+    start_qmel "$start"
+    local window
+    window=$(wait_for_window "$main_title")
+    click "$window" "$(file_row 0)" 2
+    expect_windows_start "$roms_w" "$emulator_w\\dboy.exe -verbose 0 \"a b.gb\""
+    click "$window" "$(file_row 1)"
+    click "$window" "$start_button"
+    expect_windows_start "$roms_w" "$emulator_w\\dboy.exe -verbose 0 \"Zelda.GBC\""
+    screenshot win32_launch "$window"
+    click "$window" "$quit_button"
+    expect_exit 0
+    expect_no_more_starts
+    expect_names "$emulator" QMel_DBoyPath.ini Qmel_DBoyRoms.ini dboy.exe
+    expect_bytes "$emulator/QMel_DBoyPath.ini" "$emulator_w"
+    expect_bytes "$emulator/Qmel_DBoyRoms.ini" "$roms_w"
+}
+
+# Enter on a selected directory row opens it; the file list follows and a
+# double-click starts dboy.exe there; closing keeps that directory.
+browse_and_close() {
+    local start=$work/start
+    mkdir -p "$start/sub"
+    cp "$recorder" "$start/dboy.exe"
+    touch "$start/sub/tetris.gb"
+    local start_w
+    start_w=$(windows_path "$start")
+    start_qmel "$start"
+    local window
+    window=$(wait_for_window "$main_title")
+    # The rows: the drive's root, one per component, then the subdirectories.
+    local separators=${start_w//[!\\]/}
+    click "$window" "$(directory_row $((${#separators} + 1)))"
+    press "$window" Return
+    click "$window" "$(file_row 0)" 2
+    expect_windows_start "$start_w\\sub" "$start_w\\dboy.exe -verbose 0 \"tetris.gb\""
+    screenshot win32_browse_and_close "$window"
+    click_close_button "$window"
+    expect_exit 0
+    expect_no_more_starts
+    expect_bytes "$start/QMel_DBoyPath.ini" "$start_w"
+    expect_bytes "$start/Qmel_DBoyRoms.ini" "$start_w\\sub"
+}
+
+# Alt+F4 closes through the close sequence: each file is written once, and
+# the program ends with exit code 0.
+close_with_alt_f4() {
+    local start=$work/start
+    mkdir "$start"
+    start_qmel "$start"
+    local window
+    window=$(wait_for_window "$main_title")
+    watch_saves "$start"
+    screenshot win32_close_with_alt_f4 "$window"
+    press "$window" alt+F4
+    expect_exit 0
+    stop "$watch_pid" || true  # inotifywait ends by the signal
+    [ "$(saves_seen QMel_DBoyPath.ini)" = 1 ] && [ "$(saves_seen Qmel_DBoyRoms.ini)" = 1 ] ||
+        fail "the settings were not written exactly once: $(tr '\n' ';' <"$work/watch.log")"
+    expect_bytes "$start/QMel_DBoyPath.ini" "$(windows_path "$start")"
+}
+
+# The stored emulator directory is gone: closing shows the failure box and
+# keeps the window; then Windows ends the session, which ends the program
+# with exit code 0 and without saving.
+save_fails() {
+    local start=$work/start
+    mkdir "$start"
+    local missing_w
+    missing_w=$(windows_path "$work/missing")
+    printf '%s' "$missing_w" >"$start/QMel_DBoyPath.ini"
+    cp -p "$start/QMel_DBoyPath.ini" "$work/"
+
+    start_qmel "$start"
+    local window box
+    window=$(wait_for_window "$main_title")
+    press "$window" alt+F4
+    box=$(wait_for_window "$box_title")
+    screenshot win32_save_fails
+    press "$box" Return
+    wait_for_window_gone "$box_title"
+    expect_running
+    [ "$(visible_window "$main_title")" = "$window" ] || fail "the main window has gone"
+
+    WINEPREFIX=$(wine_prefix) wine wineboot --end-session >/dev/null 2>&1 ||
+        fail "Wine could not end the session"
+    expect_exit 0
+    expect_names "$start" QMel_DBoyPath.ini
+    expect_same_file "$work/QMel_DBoyPath.ini" "$start/QMel_DBoyPath.ini"
+    [ ! -e "$work/missing" ] || fail "the missing emulator directory has appeared"
+}
+
+case $journey in
+prepare | window_tests | first_run | launch | browse_and_close | close_with_alt_f4 | save_fails) ;;
+*) fail "no journey '$journey'" ;;
+esac
+need_tool inotifywait inotify-tools
+start_session
+export QMEL_RECORDER_DIR
+QMEL_RECORDER_DIR=$(windows_path "$work/records")
+"$journey"
+echo "PASS: $journey"
