@@ -6,13 +6,13 @@ set -euo pipefail
 packages=(
     # build
     cmake make g++ pkg-config
-    qt6-base-dev qt6-base-dev-tools libgl-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
     # fonts the window uses: DejaVu Sans (window) and DejaVu Sans Mono (About text)
     fonts-dejavu-core
     # tests and benchmarks
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     # end-to-end runs on a real X server
-    xvfb xauth xdotool x11-utils openbox imagemagick
+    xvfb xauth xdotool x11-utils openbox imagemagick wmctrl
     # packaging: the validators and the Debian package (make test runs them)
     desktop-file-utils appstream dpkg-dev file
 )
