@@ -7,13 +7,13 @@ packages=(
     # build; dpkg-buildflags (dpkg-dev) gives the hardening flags, scdoc and
     # gzip make the manual page
     cmake make g++ pkg-config dpkg-dev scdoc gzip
-    qt6-base-dev qt6-base-dev-tools libgl-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
     # fonts the window uses: DejaVu Sans (window) and DejaVu Sans Mono (About text)
     fonts-dejavu-core
     # tests and benchmarks
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     # end-to-end runs on a real X server
-    xvfb xauth xdotool x11-utils openbox imagemagick
+    xvfb xauth xdotool x11-utils openbox imagemagick wmctrl
     # a DOS dboy.exe runs in DOSBox; the tests' DOS stand-in is assembled by nasm
     dosbox nasm
     # packaging: the validators and the Debian package (make test runs them)

@@ -8,6 +8,7 @@
 #include "ui/ByteMemo.h"
 #include "ui/FailureReport.h"
 #include "ui/GroupBox.h"
+#include "ui/MaximizeOnly.h"
 #include "ui/HintStyle.h"
 #include "ui/PushButton.h"
 #include "ui/StatusBar.h"
@@ -78,9 +79,10 @@ TQMel_V1_by_Tavik::TQMel_V1_by_Tavik(qmel::Platform& platform, QWidget* parent)
     setAutoFillBackground(true);
     // The maximize box may grow the window; nothing makes it smaller, and a
     // border drag is undone (resizeEvent).
-    setMinimumSize(qmel::MainWindow.clientWidth, qmel::MainWindow.clientHeight);
-    resize(qmel::MainWindow.clientWidth, qmel::MainWindow.clientHeight);
+    setMinimumSize(designedSize());
+    resize(designedSize());
     move(qmel::MainWindow.left, qmel::MainWindow.top);
+    qmel::offerMaximizeWithoutBorderDrag(*this);
 
     buildControls();
     bindEvents();
@@ -251,7 +253,19 @@ void TQMel_V1_by_Tavik::resizeEvent(QResizeEvent* event)
     // The status bar follows the bottom edge; everything else stays.
     if (StatusBar1)
         StatusBar1->setGeometry(0, height() - StatusBarHeight, width(), StatusBarHeight);
+    // Window managers that offer maximize also let the border be dragged: a
+    // new size in the normal state is undone. Queued, so that a maximize
+    // whose new size came before its new state is not undone.
+    if (isVisible() && !isGrown() && size() != designedSize())
+        QMetaObject::invokeMethod(this, [this] { if (!isGrown()) resize(designedSize()); }, Qt::QueuedConnection);
 }
+
+bool TQMel_V1_by_Tavik::isGrown() const
+{
+    return windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized);
+}
+
+QSize TQMel_V1_by_Tavik::designedSize() { return {qmel::MainWindow.clientWidth, qmel::MainWindow.clientHeight}; }
 
 std::string TQMel_V1_by_Tavik::memoText(qmel::Memo memo) const
 {

@@ -84,6 +84,9 @@ private:
     void buildControls();
     QWidget* createControl(const qmel::ControlDescription& description, QWidget* parent);
     void bindEvents();
+    // Maximized, full screen or minimized: sizes that are not the designed one.
+    bool isGrown() const;
+    static QSize designedSize();
 
     qmel::Platform& platform_;
     std::unique_ptr<qmel::RomBrowser> browser_;

@@ -62,14 +62,15 @@ description=$(field Description)
 [ "$(field Recommends)" = dosbox ] || fail "Recommends: $(field Recommends), not dosbox"
 depends=$(field Depends)
 # dpkg-shlibdeps names the packages of the libraries the program links, each
-# with the least version it needs; nothing else here writes Depends.
+# with the least version it needs, or bare when every symbol used is as old as
+# the library's symbols file (libxcb1); nothing else here writes Depends.
 depends_names=${depends//, /$'\n'}
 for library_package in libc6 libqt6widgets6; do
     grep -Eq "^$library_package \(>= [^)]+\)$" <<<"$depends_names" ||
         fail "Depends does not name $library_package with a version: $depends"
 done
-if grep -Ev '^[a-z0-9.+-]+ \(>= [^)]+\)$' <<<"$depends_names"; then
-    fail "Depends has entries without a version, which dpkg-shlibdeps never writes: $depends"
+if grep -Ev '^[a-z0-9.+-]+( \(>= [^)]+\))?$' <<<"$depends_names"; then
+    fail "Depends has entries that dpkg-shlibdeps does not write: $depends"
 fi
 
 # --- files ---------------------------------------------------------------

@@ -1,0 +1,8 @@
+#include "ui/MaximizeOnly.h"
+
+namespace qmel {
+
+// The frame's own style already offers maximize without a sizing border.
+void offerMaximizeWithoutBorderDrag(QWidget&) {}
+
+}  // namespace qmel

@@ -1,0 +1,57 @@
+#include "ui/MaximizeOnly.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <xcb/xcb.h>
+
+namespace qmel {
+
+namespace {
+// _MOTIF_WM_HINTS: flags, functions, decorations, input mode, status.
+constexpr std::uint32_t hasFunctions = 1, hasDecorations = 2;
+constexpr std::uint32_t functionResize = 2, functionMove = 4, functionMinimize = 8, functionMaximize = 16, functionClose = 32;
+constexpr std::uint32_t decorBorder = 2, decorTitle = 8, decorMenu = 16, decorMinimize = 32, decorMaximize = 64;
+
+xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
+{
+    const auto cookie = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return atom;
+}
+}  // namespace
+
+void offerMaximizeWithoutBorderDrag(QWidget& window)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return;  // another window system: the window's own undoing is all there is
+    const auto native = static_cast<xcb_window_t>(window.winId());
+    const xcb_atom_t hints = internAtom(connection, "_MOTIF_WM_HINTS");
+    // Without an atom the window manager cannot be told; the window still
+    // undoes a border drag itself.
+    if (hints == XCB_ATOM_NONE)
+        return;
+    // No resize handles. The resize function stays: window managers such as
+    // openbox offer no maximize without it (the window undoes a drag).
+    const std::array<std::uint32_t, 5> value{
+        hasFunctions | hasDecorations,
+        functionResize | functionMove | functionMinimize | functionMaximize | functionClose,
+        decorBorder | decorTitle | decorMenu | decorMinimize | decorMaximize,
+        0,
+        0,
+    };
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, native, hints, hints, 32,
+                        static_cast<std::uint32_t>(value.size()), value.data());
+    xcb_flush(connection);
+}
+
+}  // namespace qmel
