@@ -89,7 +89,10 @@ end_session() {
 }
 
 display_announced() { [ -n "$(head -n 1 "$work/display")" ]; }
-window_manager_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+window_manager_running() {
+    kill -0 "$wm_pid" 2>/dev/null || fail "openbox has ended: $(cat "$work/openbox.log")"
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
 
 # An X server on a free display, openbox on it, and a temporary directory in
 # which the journey keeps everything, the program's home included.
@@ -111,7 +114,11 @@ start_session() {
     # Xvfb picks a free display itself and writes its number once it listens.
     : >"$work/display"
     # A black root, so that nothing unpainted can pass for a painted window.
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -br -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    # -noreset: by default the server resets when its last client leaves, so
+    # the first probe for the window manager, ending before openbox had
+    # connected, reset the server under openbox's connection attempt and
+    # openbox gave up ("Failed to open the display").
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -br -noreset -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     wait_until "Xvfb to start" display_announced
     DISPLAY=":$(head -n 1 "$work/display")"
