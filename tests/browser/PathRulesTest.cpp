@@ -1,3 +1,7 @@
+// The path rules in the platform's own syntax: every case is written the
+// POSIX way and put through native() ("/games" is C:\games on Windows).
+
+#include "support/TempDir.h"
 #include "ui/browser/NameOrder.h"
 #include "ui/browser/PathRules.h"
 
@@ -5,6 +9,8 @@
 
 namespace qmel {
 namespace {
+
+using test::native;
 
 TEST(PathRules, ComponentsOfPaths)
 {
@@ -23,52 +29,57 @@ TEST(PathRules, ComponentsOfPaths)
         {"/a/caf\xE9", "caf\xE9", "/a", 2},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.path);
-        EXPECT_EQ(lastComponent(c.path), c.last);
-        EXPECT_EQ(withoutLastComponent(c.path), c.without);
-        EXPECT_EQ(directoryLevel(c.path), c.level);
+        const std::string path = native(c.path);
+        SCOPED_TRACE(path);
+        EXPECT_EQ(lastComponent(path), c.last);
+        EXPECT_EQ(withoutLastComponent(path), native(c.without));
+        EXPECT_EQ(directoryLevel(path), c.level);
     }
 }
 
-TEST(PathRules, JoinAddsOneSlash)
+TEST(PathRules, JoinAddsOneSeparator)
 {
-    EXPECT_EQ(joinPath("/", "games"), "/games");
-    EXPECT_EQ(joinPath("/games", "gb"), "/games/gb");
-    EXPECT_EQ(joinPath("/games/", "gb"), "/games/gb");
-    EXPECT_EQ(joinPath("/games", "-x *\"q"), "/games/-x *\"q");
+    EXPECT_EQ(joinPath(native("/"), "games"), native("/games"));
+    EXPECT_EQ(joinPath(native("/games"), "gb"), native("/games/gb"));
+    EXPECT_EQ(joinPath(native("/games/"), "gb"), native("/games/gb"));
+    EXPECT_EQ(joinPath(native("/games"), "-x *\"q"), native("/games/-x *\"q"));
 }
 
 TEST(PathRules, SplitsDirectoryIntoComponents)
 {
-    EXPECT_EQ(pathComponents("/"), std::vector<std::string>{});
-    EXPECT_EQ(pathComponents("/games/gb/save"), (std::vector<std::string>{"games", "gb", "save"}));
-    EXPECT_EQ(pathComponents("//games//gb"), (std::vector<std::string>{"games", "gb"}));
+    EXPECT_EQ(pathComponents(native("/")), std::vector<std::string>{});
+    EXPECT_EQ(pathComponents(native("/games/gb/save")), (std::vector<std::string>{"games", "gb", "save"}));
+    EXPECT_EQ(pathComponents(native("/games//gb/")), (std::vector<std::string>{"games", "gb"}));
 }
 
 TEST(PathRules, AncestorRowsNameTheirDirectories)
 {
-    const std::string directory = "/games/gb/save";
-    EXPECT_EQ(ancestorPath(directory, 0), "/");
-    EXPECT_EQ(ancestorPath(directory, 1), "/games");
-    EXPECT_EQ(ancestorPath(directory, 2), "/games/gb");
+    const std::string directory = native("/games/gb/save");
+    EXPECT_EQ(ancestorPath(directory, 0), native("/"));
+    EXPECT_EQ(ancestorPath(directory, 1), native("/games"));
+    EXPECT_EQ(ancestorPath(directory, 2), native("/games/gb"));
+    EXPECT_EQ(rootOf(directory), native("/"));
+    EXPECT_FALSE(isNetworkRoot(native("/")));
 }
 
 TEST(PathRules, SameDirectoryCountsCaseOnlyWhereTheVolumeDoes)
 {
-    EXPECT_TRUE(sameDirectory("/roms/GB", "/roms/GB", true));
-    EXPECT_FALSE(sameDirectory("/roms/GB", "/roms/gb", true));
-    EXPECT_TRUE(sameDirectory("/roms/GB", "/roms/gb", false));
-    EXPECT_FALSE(sameDirectory("/roms/GB", "/roms/GBC", false));
+    EXPECT_TRUE(sameDirectory(native("/roms/GB"), native("/roms/GB"), true));
+    EXPECT_FALSE(sameDirectory(native("/roms/GB"), native("/roms/gb"), true));
+    EXPECT_TRUE(sameDirectory(native("/roms/GB"), native("/roms/gb"), false));
+    EXPECT_FALSE(sameDirectory(native("/roms/GB"), native("/roms/GBC"), false));
     // Only ASCII letters fold; other bytes must be equal.
-    EXPECT_FALSE(sameDirectory("/r/\xC9", "/r/\xE9", false));
+    EXPECT_FALSE(sameDirectory(native("/r/\xC9"), native("/r/\xE9"), false));
 }
 
 TEST(PathRules, DrivePartIsTheVolumeHoldingAnAbsolutePath)
 {
     Platform& platform = systemPlatform();
+    const test::TempDir dir;
     EXPECT_EQ(drivePart(platform, "roms"), "");
-    EXPECT_EQ(drivePart(platform, "/"), "/");
-    EXPECT_EQ(drivePart(platform, "/proc/self"), platform.volumeRootOf("/proc/self"));
+    EXPECT_EQ(drivePart(platform, native("/")), native("/"));
+    EXPECT_EQ(drivePart(platform, dir.path()), platform.volumeRootOf(dir.path()));
+    EXPECT_NE(drivePart(platform, dir.path()), "");
 }
 
 TEST(PathRules, WildcardsInNames)

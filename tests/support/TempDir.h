@@ -1,6 +1,7 @@
 #pragma once
 
 // A real temporary directory for one test, removed with everything in it.
+// Paths are the platform's own (native()), bytes passed to the OS unchanged.
 
 #include <string>
 #include <vector>
@@ -15,8 +16,9 @@ public:
     TempDir& operator=(const TempDir&) = delete;
 
     const std::string& path() const { return path_; }
-    // path() + "/" + name
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+    // path(), the platform's separator and name, each "/" in name written
+    // as that separator: tree / "games/gb" is games\gb below it on Windows.
+    std::string operator/(const std::string& name) const;
 
     // Writes a file below the directory (creating parent directories).
     void write(const std::string& name, const std::string& bytes) const;
@@ -25,6 +27,11 @@ public:
 private:
     std::string path_;
 };
+
+// A path written the POSIX way in the platform's syntax: unchanged on POSIX;
+// on Windows every "/" becomes "\" and a leading "/" is the root of drive C:
+// ("/games/gb" gives "C:\games\gb"), so one table of cases serves both.
+std::string native(const std::string& posixPath);
 
 // Whole content of a file; throws std::runtime_error when it cannot be read.
 std::string readBytes(const std::string& path);
