@@ -33,7 +33,7 @@ kyyyyyyyyyyyyok.
 kyyyyyyyyyyyyok.
 kyyyyyyyyyyyyok.
 kyyyyyyyyyyyyok.
-kooooooooooooo k
+koooooooooooook.
 kkkkkkkkkkkkkkk.
 ................
 """,

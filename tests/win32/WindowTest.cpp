@@ -261,6 +261,10 @@ TEST_F(WindowTest, EnterPressesTheFocusedButtonButNotFromTheEdit)
     EXPECT_TRUE(waitFor([] { return !launcherState().CommandLine.empty(); })) << "Enter did not press Start";
     EXPECT_NE(launcherState().CommandLine.find("dboy.exe -verbose 0 \"*.zip;*.gb;*.gbc\""), std::string::npos)
         << launcherState().CommandLine;
+    // Space presses it as well.
+    launcherState().CommandLine.clear();
+    pressKey(VK_SPACE);
+    EXPECT_TRUE(waitFor([] { return !launcherState().CommandLine.empty(); })) << "Space did not press Start";
 }
 
 TEST_F(WindowTest, HintsOnTheThreeButtonsOnlyWithTheirTimes)

@@ -34,6 +34,27 @@ end_session() {
     [ -n "$work" ] && rm -rf "$work"
 }
 
+# Wine's first program on a fresh wineserver brings up Wine's own services,
+# which takes long on a loaded machine: the recorder, run to its end, does
+# that before the program's windows are awaited.
+start_wine() {
+    mkdir "$work/warm-up"
+    QMEL_RECORDER_DIR=$(windows_path "$work/warm-up") "$wine_run" "$wine_state" "$recorder" ||
+        fail "Wine did not run the recorder"
+}
+
+# The first window of a journey; Wine may still be settling.
+readonly first_window_seconds=120
+wait_for_first_window() {  # wait_for_first_window TITLE
+    local deadline=$((SECONDS + first_window_seconds))
+    until window_shown "$1"; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "waited ${first_window_seconds} s for a window titled '$1'"
+        sleep 0.1
+    done
+    wait_until "window '$1' to get the focus" window_active "$found_window"
+    echo "$found_window"
+}
+
 start_qmel() {  # start_qmel START-UP-DIRECTORY
     (cd "$1" && exec "$wine_run" "$wine_state" "$qmel_exe") >"$work/qmel.log" 2>&1 &
     qmel_pid=$!
@@ -96,11 +117,15 @@ first_run() {
     mkdir "$start"
     start_qmel "$start"
     local window
-    window=$(wait_for_window "$main_title")
+    window=$(wait_for_first_window "$main_title")
     expect_window_place "$window"
     screenshot win32_first_run "$window"
+    watch_saves "$start"
     click "$window" "$quit_button"
     expect_exit 0
+    stop "$watch_pid" || true  # inotifywait ends by the signal
+    [ "$(saves_seen QMel_DBoyPath.ini)" = 1 ] && [ "$(saves_seen Qmel_DBoyRoms.ini)" = 1 ] ||
+        fail "Quit did not write the settings exactly once: $(tr '\n' ';' <"$work/watch.log")"
     expect_names "$start" QMel_DBoyPath.ini Qmel_DBoyRoms.ini
     expect_bytes "$start/QMel_DBoyPath.ini" "$(windows_path "$start")"
     expect_bytes "$start/Qmel_DBoyRoms.ini" ""
@@ -120,7 +145,7 @@ launch() {
 
     start_qmel "$start"
     local window
-    window=$(wait_for_window "$main_title")
+    window=$(wait_for_first_window "$main_title")
     click "$window" "$(file_row 0)" 2
     expect_windows_start "$roms_w" "$emulator_w\\dboy.exe -verbose 0 \"a b.gb\""
     click "$window" "$(file_row 1)"
@@ -146,7 +171,7 @@ browse_and_close() {
     start_w=$(windows_path "$start")
     start_qmel "$start"
     local window
-    window=$(wait_for_window "$main_title")
+    window=$(wait_for_first_window "$main_title")
     # The rows: the drive's root, one per component, then the subdirectories.
     local separators=${start_w//[!\\]/}
     click "$window" "$(directory_row $((${#separators} + 1)))"
@@ -168,7 +193,7 @@ close_with_alt_f4() {
     mkdir "$start"
     start_qmel "$start"
     local window
-    window=$(wait_for_window "$main_title")
+    window=$(wait_for_first_window "$main_title")
     watch_saves "$start"
     screenshot win32_close_with_alt_f4 "$window"
     press "$window" alt+F4
@@ -192,7 +217,7 @@ save_fails() {
 
     start_qmel "$start"
     local window box
-    window=$(wait_for_window "$main_title")
+    window=$(wait_for_first_window "$main_title")
     press "$window" alt+F4
     box=$(wait_for_window "$box_title")
     screenshot win32_save_fails
@@ -209,13 +234,34 @@ save_fails() {
     [ ! -e "$work/missing" ] || fail "the missing emulator directory has appeared"
 }
 
+# The stored ROM directory is gone: the failure box shows before the main
+# window; after OK the window opens in the start-up directory.
+load_fails() {
+    local start=$work/start
+    mkdir "$start"
+    printf '%s' "$(windows_path "$work/gone")" >"$start/QMel_DBoyRoms.ini"
+    start_qmel "$start"
+    local box window
+    box=$(wait_for_first_window "$box_title")
+    expect_no_window "$main_title"
+    screenshot win32_load_fails-box
+    press "$box" Return
+    window=$(wait_for_window "$main_title")
+    screenshot win32_load_fails "$window"
+    click "$window" "$quit_button"
+    expect_exit 0
+    expect_bytes "$start/QMel_DBoyPath.ini" "$(windows_path "$start")"
+    expect_bytes "$start/QMel_DBoyRoms.ini" "$(windows_path "$work/gone")"
+}
+
 case $journey in
-prepare | window_tests | first_run | launch | browse_and_close | close_with_alt_f4 | save_fails) ;;
+prepare | window_tests | first_run | launch | browse_and_close | close_with_alt_f4 | save_fails | load_fails) ;;
 *) fail "no journey '$journey'" ;;
 esac
 need_tool inotifywait inotify-tools
 start_session
 export QMEL_RECORDER_DIR
 QMEL_RECORDER_DIR=$(windows_path "$work/records")
+[ "$journey" = prepare ] || start_wine
 "$journey"
 echo "PASS: $journey"

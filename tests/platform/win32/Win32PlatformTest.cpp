@@ -1,22 +1,23 @@
 // The Win32 layer on a real (Wine) Windows: current directories per drive,
-// searches, settings files and starts.
+// searches, error codes, settings files and starts. A drive that is not
+// ready is the one thing put in by hand: Wine never reports one.
 
 #include "platform/win32/Win32Platform.h"
+
+#include "support/Recorder.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <thread>
+#include <algorithm>
 
 namespace qmel {
 namespace {
 
-namespace fs = std::filesystem;
+using test::TempDir;
 
-std::string currentDirectory()
+std::string osCurrentDirectory()
 {
     char buffer[MAX_PATH];
     const DWORD length = GetCurrentDirectoryA(MAX_PATH, buffer);
@@ -25,58 +26,221 @@ std::string currentDirectory()
 
 class Win32PlatformTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char base[MAX_PATH];
-        ASSERT_NE(GetTempPathA(MAX_PATH, base), 0u);
-        char unique[MAX_PATH];
-        ASSERT_NE(GetTempFileNameA(base, "qmt", 0, unique), 0u);
-        ASSERT_TRUE(DeleteFileA(unique));
-        ASSERT_TRUE(CreateDirectoryA(unique, nullptr));
-        // The long form, as GetCurrentDirectoryA reports it.
-        char full[MAX_PATH];
-        const DWORD length = GetLongPathNameA(unique, full, MAX_PATH);
-        ASSERT_GT(length, 0u);
-        dir_.assign(full, length);
-        previous_ = currentDirectory();
-    }
-
-    void TearDown() override
-    {
-        SetCurrentDirectoryA(previous_.c_str());
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-
-    std::string path(const std::string& name) const { return dir_ + "\\" + name; }
-
-    std::string dir_;
-    std::string previous_;
-    Win32Platform platform_;
+    TempDir dir;
+    test::ScopedCurrentDirectory back{osCurrentDirectory()};
+    Win32Platform platform;
 };
+
+TEST_F(Win32PlatformTest, ChangesAndReportsTheCurrentDirectoryWithBackslashes)
+{
+    dir.makeDirectory("ROMS/GB");
+    ASSERT_EQ(platform.changeDirectory(dir / "ROMS/GB"), 0);
+    EXPECT_EQ(platform.currentDirectory(), dir / "ROMS/GB");
+    EXPECT_EQ(osCurrentDirectory(), dir / "ROMS/GB");
+    ASSERT_EQ(platform.changeDirectory(".."), 0);
+    EXPECT_EQ(platform.currentDirectory(), dir / "ROMS");
+    // From the root of the current drive.
+    ASSERT_EQ(platform.changeDirectory("\\"), 0);
+    EXPECT_EQ(platform.currentDirectory(), dir.path().substr(0, 3));
+    EXPECT_EQ(platform.volumeRootOf(dir.path()), dir.path().substr(0, 3));
+}
+
+TEST_F(Win32PlatformTest, ABareDriveEntersTheDirectoryLastCurrentOnIt)
+{
+    dir.makeDirectory("ROMS");
+    ASSERT_EQ(platform.changeDirectory(dir / "ROMS"), 0);
+    ASSERT_EQ(platform.changeDirectory("Z:\\"), 0);
+    const std::string drive = dir.path().substr(0, 2);
+    ASSERT_NE(drive, "Z:");  // the test tree lies on C:, the build tree on Z:
+
+    EXPECT_EQ(platform.changeDirectory(drive), 0);
+    EXPECT_EQ(platform.currentDirectory(), dir / "ROMS");
+    ASSERT_EQ(platform.changeDirectory("z:"), 0);
+    EXPECT_EQ(platform.currentDirectory(), "Z:\\");
+    EXPECT_EQ(platform.enterVolume(dir.path().substr(0, 3)), 0);
+    EXPECT_EQ(platform.currentDirectory(), dir / "ROMS");
+    // A drive-relative path goes on from there.
+    dir.makeDirectory("ROMS/GB");
+    ASSERT_EQ(platform.changeDirectory("Z:\\"), 0);
+    EXPECT_EQ(platform.changeDirectory(drive + "GB"), 0);
+    EXPECT_EQ(platform.currentDirectory(), dir / "ROMS/GB");
+}
+
+TEST_F(Win32PlatformTest, AVolumeWhoseRememberedDirectoryHasGoneIsEnteredAtItsRoot)
+{
+    dir.makeDirectory("GONE");
+    ASSERT_EQ(platform.changeDirectory(dir / "GONE"), 0);
+    ASSERT_EQ(platform.changeDirectory("Z:\\"), 0);
+    ASSERT_TRUE(RemoveDirectoryA((dir / "GONE").c_str()));
+    EXPECT_EQ(platform.enterVolume(dir.path().substr(0, 3)), 0);
+    EXPECT_EQ(platform.currentDirectory(), dir.path().substr(0, 3));
+}
+
+TEST_F(Win32PlatformTest, FailedChangesGiveTheUsersCodesAndChangeNothing)
+{
+    dir.write("TETRIS.GB", "rom");
+    ASSERT_EQ(platform.changeDirectory(dir.path()), 0);
+    struct Case {
+        std::string path;
+        int code;
+    };
+    const Case cases[] = {
+        {dir / "NOSUCH", 2},
+        {dir / "NOSUCH/DEEPER", 3},
+        {dir / "TETRIS.GB", 267},  // the directory name is invalid
+        {dir / "TETRIS.GB/X", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(errorCodeForUser(platform.changeDirectory(c.path)), c.code);
+        EXPECT_EQ(platform.currentDirectory(), dir.path());
+    }
+}
+
+// A removable drive without its medium, which a test machine does not have.
+DriveQueries withEmptyDriveQ()
+{
+    DriveQueries queries = systemDriveQueries();
+    queries.logicalDrives = [] { return systemDriveQueries().logicalDrives() | (1u << ('Q' - 'A')); };
+    queries.driveType = [](const std::string& root) {
+        return root == "Q:\\" ? unsigned{DRIVE_REMOVABLE} : systemDriveQueries().driveType(root);
+    };
+    queries.setCurrentDirectory = [](const std::string& path) {
+        if (!path.empty() && (path[0] == 'Q' || path[0] == 'q'))
+            return int{ERROR_NOT_READY};
+        return systemDriveQueries().setCurrentDirectory(path);
+    };
+    return queries;
+}
+
+TEST_F(Win32PlatformTest, ADriveThatIsNotReadyGivesCode21AndStaysListed)
+{
+    Win32Platform withEmptyDrive(withEmptyDriveQ());
+    ASSERT_EQ(withEmptyDrive.changeDirectory(dir.path()), 0);
+    EXPECT_EQ(errorCodeForUser(withEmptyDrive.enterVolume("Q:\\")), 21);
+    EXPECT_EQ(errorCodeForUser(withEmptyDrive.changeDirectory("Q:")), 21);
+    EXPECT_EQ(withEmptyDrive.currentDirectory(), dir.path());
+
+    const auto volumes = withEmptyDrive.volumes();
+    const auto q = std::find_if(volumes.begin(), volumes.end(), [](const Volume& v) { return v.root == "Q:\\"; });
+    ASSERT_NE(q, volumes.end());
+    EXPECT_EQ(q->kind, VolumeKind::Removable);
+    EXPECT_EQ(q->label, "");
+}
+
+TEST_F(Win32PlatformTest, VolumesAreTheDrivesPresentInLetterOrder)
+{
+    const auto volumes = platform.volumes();
+    std::vector<std::string> roots;
+    for (const auto& volume : volumes)
+        roots.push_back(volume.root);
+    // Wine always has C: (its drive_c) and Z: (the whole file system).
+    EXPECT_NE(std::find(roots.begin(), roots.end(), "C:\\"), roots.end());
+    EXPECT_NE(std::find(roots.begin(), roots.end(), "Z:\\"), roots.end());
+    EXPECT_TRUE(std::is_sorted(roots.begin(), roots.end()));
+    for (const auto& root : roots)
+        EXPECT_TRUE(root.size() == 3 && root[1] == ':' && root[2] == '\\') << root;
+}
+
+TEST_F(Win32PlatformTest, ListsEveryEntryWithItsAttributes)
+{
+    dir.write("ROMS.ZIP", "zip");
+    dir.write("LongGameName.gbcx", "rom");
+    dir.write("hidden.gb", "rom");
+    dir.makeDirectory("SAVE.GB");
+    ASSERT_TRUE(SetFileAttributesA((dir / "hidden.gb").c_str(), FILE_ATTRIBUTE_HIDDEN));
+
+    std::vector<DirectoryEntry> entries;
+    ASSERT_EQ(platform.listDirectory(dir.path(), entries), 0);
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[0].name, "LongGameName.gbcx");
+    EXPECT_EQ(entries[1].name, "ROMS.ZIP");
+    EXPECT_EQ(entries[2].name, "SAVE.GB");
+    EXPECT_TRUE(entries[2].directory);
+    EXPECT_EQ(entries[3].name, "hidden.gb");
+    EXPECT_TRUE(entries[3].hidden);
+    EXPECT_FALSE(entries[0].directory || entries[0].hidden || entries[0].system);
+
+    EXPECT_EQ(errorCodeForUser(platform.listDirectory(dir / "NOSUCH", entries)), 3);
+    EXPECT_TRUE(entries.empty());
+}
+
+TEST_F(Win32PlatformTest, TestsForFilesAndDirectories)
+{
+    dir.write("TETRIS.GB", "rom");
+    dir.makeDirectory("ROMS");
+    EXPECT_TRUE(platform.fileExists(dir / "TETRIS.GB"));
+    EXPECT_TRUE(platform.fileExists(dir / "tetris.gb"));
+    EXPECT_FALSE(platform.fileExists(dir / "ROMS"));
+    EXPECT_FALSE(platform.fileExists(dir / "*.GB"));
+    EXPECT_FALSE(platform.fileExists(dir / "NOSUCH"));
+    EXPECT_TRUE(platform.isDirectory(dir / "ROMS"));
+    EXPECT_FALSE(platform.isDirectory(dir / "TETRIS.GB"));
+    EXPECT_TRUE(platform.isDirectory(dir.path().substr(0, 2)));
+}
+
+TEST_F(Win32PlatformTest, ReplacesAFileWholeAndLeavesNoTemporaryFile)
+{
+    dir.write("QMel_DBoyPath.ini", "C:\\OLD");
+    EXPECT_EQ(platform.replaceFile(dir / "QMel_DBoyPath.ini", "C:\\DBOY\r\n"), WriteStatus::Ok);
+    EXPECT_EQ(test::readBytes(dir / "QMel_DBoyPath.ini"), "C:\\DBOY\r\n");
+    EXPECT_EQ(platform.replaceFile(dir / "Qmel_DBoyRoms.ini", ""), WriteStatus::Ok);
+    EXPECT_EQ(test::readBytes(dir / "Qmel_DBoyRoms.ini"), "");
+    EXPECT_EQ(test::listNames(dir.path()), (std::vector<std::string>{"QMel_DBoyPath.ini", "Qmel_DBoyRoms.ini"}));
+}
+
+TEST_F(Win32PlatformTest, RefusesToReplaceAReadOnlyFileADirectoryOrInAMissingDirectory)
+{
+    dir.write("QMel_DBoyPath.ini", "C:\\OLD");
+    ASSERT_TRUE(SetFileAttributesA((dir / "QMel_DBoyPath.ini").c_str(), FILE_ATTRIBUTE_READONLY));
+    dir.makeDirectory("Qmel_DBoyRoms.ini");
+
+    EXPECT_EQ(platform.replaceFile(dir / "QMel_DBoyPath.ini", "C:\\NEW"), WriteStatus::CannotCreate);
+    EXPECT_EQ(platform.replaceFile(dir / "Qmel_DBoyRoms.ini", "C:\\NEW"), WriteStatus::CannotCreate);
+    EXPECT_EQ(platform.replaceFile(dir / "NOSUCH/QMel_DBoyPath.ini", "C:\\NEW"), WriteStatus::CannotCreate);
+    EXPECT_EQ(test::readBytes(dir / "QMel_DBoyPath.ini"), "C:\\OLD");
+    EXPECT_EQ(test::listNames(dir.path()), (std::vector<std::string>{"QMel_DBoyPath.ini", "Qmel_DBoyRoms.ini"}));
+}
+
+TEST_F(Win32PlatformTest, ReadsAWholeFileWithinItsLimit)
+{
+    dir.write("QMel_DBoyPath.ini", "C:\\DBOY\r\n");
+    std::string bytes;
+    EXPECT_EQ(platform.readFile(dir / "QMel_DBoyPath.ini", 9, bytes), ReadStatus::Ok);
+    EXPECT_EQ(bytes, "C:\\DBOY\r\n");
+    EXPECT_EQ(platform.readFile(dir / "QMel_DBoyPath.ini", 8, bytes), ReadStatus::TooLarge);
+    EXPECT_EQ(platform.readFile(dir / "NOSUCH.ini", 100, bytes), ReadStatus::CannotOpen);
+    EXPECT_EQ(platform.readFile(dir.path(), 100, bytes), ReadStatus::CannotOpen);
+    EXPECT_EQ(platform.readFile("CON", 100, bytes), ReadStatus::CannotOpen);
+}
 
 TEST_F(Win32PlatformTest, StartsTheCommandLineAsWinExecWouldInTheCurrentDirectory)
 {
-    ASSERT_TRUE(CopyFileA(QMEL_RECORDER_WINDOWS_PATH, path("dboy.exe").c_str(), FALSE));
-    ASSERT_TRUE(CreateDirectoryA(path("records").c_str(), nullptr));
-    ASSERT_TRUE(CreateDirectoryA(path("ROMS").c_str(), nullptr));
-    ASSERT_EQ(platform_.changeDirectory(path("ROMS")), 0);
-    const std::string commandLine = dir_ + "\\dboy.exe -verbose 0 \"TETRIS.GB\"";
+    dir.makeDirectory("DBOY");
+    test::installRecorder(dir / "DBOY/dboy.exe");
+    dir.makeDirectory("records");
+    dir.makeDirectory("ROMS");
+    SetEnvironmentVariableA("QMEL_RECORDER_DIR", (dir / "records").c_str());
+    ASSERT_EQ(platform.changeDirectory(dir / "ROMS"), 0);
+    const std::string program = dir / "DBOY/dboy.exe";
+    const std::string commandLine = program + " -verbose 0 \"TETRIS.GB\"";
 
-    EXPECT_EQ(platform_.startDetached({dir_ + "\\dboy.exe", {"-verbose", "0", "TETRIS.GB"}, commandLine, false}), "");
+    EXPECT_EQ(platform.startDetached({program, {"-verbose", "0", "TETRIS.GB"}, commandLine, false}), "");
 
-    std::string record;
-    for (int tries = 0; tries < 1000 && record.empty(); ++tries) {
-        for (const auto& entry : fs::directory_iterator(path("records"))) {
-            if (entry.path().extension() == ".rec") {
-                std::ifstream in(entry.path(), std::ios::binary);
-                record.assign(std::istreambuf_iterator<char>(in), {});
-            }
-        }
-        if (record.empty())
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_EQ(record, path("ROMS") + '\0' + commandLine + '\0');
+    const auto started = test::waitForRecords(dir / "records", 1);
+    SetEnvironmentVariableA("QMEL_RECORDER_DIR", nullptr);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].workingDirectory, dir / "ROMS");
+    EXPECT_EQ(started[0].arguments, std::vector<std::string>{commandLine});
+}
+
+TEST_F(Win32PlatformTest, AStartThatCannotHappenSaysWhy)
+{
+    const std::string program = dir / "NOSUCH/dboy.exe";
+    const std::string reason =
+        platform.startDetached({program, {"-verbose", "0", "TETRIS.GB"}, program + " -verbose 0 \"TETRIS.GB\"", false});
+    EXPECT_TRUE(reason.starts_with("Cannot start " + program + ": ")) << reason;
 }
 
 }  // namespace
