@@ -13,4 +13,10 @@ std::string TempDir::operator/(const std::string& name) const
     return joined;
 }
 
+std::string withPlatformSeparators(std::string path)
+{
+    std::replace(path.begin(), path.end(), '/', PathSeparator);
+    return path;
+}
+
 }  // namespace qmel::test

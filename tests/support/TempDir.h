@@ -32,6 +32,8 @@ private:
 // on Windows every "/" becomes "\" and a leading "/" is the root of drive C:
 // ("/games/gb" gives "C:\games\gb"), so one table of cases serves both.
 std::string native(const std::string& posixPath);
+// Only every "/" written as the platform's separator, nothing added.
+std::string withPlatformSeparators(std::string path);
 
 // Whole content of a file; throws std::runtime_error when it cannot be read.
 std::string readBytes(const std::string& path);
