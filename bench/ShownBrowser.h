@@ -3,10 +3,10 @@
 // The program's own browser as the window shows it: the rules, Edit1 and the
 // two list views, shown (offscreen), each at its size in the window.
 
-#include "ui/ByteLineEdit.h"
+#include "ui/qt/ByteLineEdit.h"
 #include "ui/browser/RomBrowser.h"
-#include "ui/browser/widgets/DirectoryListBox.h"
-#include "ui/browser/widgets/FileListBox.h"
+#include "ui/qt/browser/DirectoryListBox.h"
+#include "ui/qt/browser/FileListBox.h"
 
 #include <memory>
 #include <string>

@@ -5,8 +5,8 @@
 #include "bench/TextWindow.h"
 #include "platform/Platform.h"
 #include "ui/FailureReport.h"
-#include "ui/ApplicationSetUp.h"
-#include "ui/QMel_Source.h"
+#include "ui/qt/ApplicationSetUp.h"
+#include "ui/qt/QMel_Source.h"
 #include "ui/browser/RomBrowser.h"
 
 #include <QApplication>

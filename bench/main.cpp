@@ -5,7 +5,7 @@
 #include "bench/Cases.h"
 #include "bench/Comparisons.h"
 #include "bench/StartupProbe.h"
-#include "ui/ApplicationSetUp.h"
+#include "ui/qt/ApplicationSetUp.h"
 
 #include <QApplication>
 

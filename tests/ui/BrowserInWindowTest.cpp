@@ -5,13 +5,13 @@
 
 #include "CountingPlatform.h"
 #include "support/TempDir.h"
-#include "ui/ByteLineEdit.h"
+#include "ui/qt/ByteLineEdit.h"
 #include "ui/FailureReport.h"
-#include "ui/PushButton.h"
-#include "ui/QMel_Source.h"
+#include "ui/qt/PushButton.h"
+#include "ui/qt/QMel_Source.h"
 #include "ui/browser/RomBrowser.h"
-#include "ui/browser/widgets/DirectoryListBox.h"
-#include "ui/browser/widgets/FileListBox.h"
+#include "ui/qt/browser/DirectoryListBox.h"
+#include "ui/qt/browser/FileListBox.h"
 
 #include <QApplication>
 #include <QHelpEvent>

@@ -2,8 +2,8 @@
 // bytes that are not UTF-8, no-break spaces, line breaks and characters the
 // controls would take for breaks of their own.
 
-#include "ui/ByteLineEdit.h"
-#include "ui/ByteMemo.h"
+#include "ui/qt/ByteLineEdit.h"
+#include "ui/qt/ByteMemo.h"
 
 #include <QTest>
 

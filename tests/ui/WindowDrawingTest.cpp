@@ -4,12 +4,12 @@
 
 #include "support/TempDir.h"
 #include "platform/Platform.h"
-#include "ui/ApplicationSetUp.h"
-#include "ui/ByteMemo.h"
+#include "ui/qt/ApplicationSetUp.h"
+#include "ui/qt/ByteMemo.h"
 #include "ui/FormDescription.h"
-#include "ui/PushButton.h"
-#include "ui/QMel_Source.h"
-#include "ui/StatusBar.h"
+#include "ui/qt/PushButton.h"
+#include "ui/qt/QMel_Source.h"
+#include "ui/qt/StatusBar.h"
 
 #include <QApplication>
 #include <QGroupBox>

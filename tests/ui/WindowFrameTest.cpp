@@ -5,13 +5,13 @@
 #include "CountingPlatform.h"
 #include "support/Recorder.h"
 #include "support/TempDir.h"
-#include "ui/ByteMemo.h"
-#include "ui/FailureBox.h"
+#include "ui/qt/ByteMemo.h"
+#include "ui/qt/FailureBox.h"
 #include "ui/FailureReport.h"
-#include "ui/PushButton.h"
-#include "ui/QMel_Source.h"
-#include "ui/StatusBar.h"
-#include "ui/browser/widgets/FileListBox.h"
+#include "ui/qt/PushButton.h"
+#include "ui/qt/QMel_Source.h"
+#include "ui/qt/StatusBar.h"
+#include "ui/qt/browser/FileListBox.h"
 
 #include <QAbstractButton>
 #include <QLabel>

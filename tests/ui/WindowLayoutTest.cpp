@@ -3,15 +3,15 @@
 
 #include "platform/Platform.h"
 #include "support/TempDir.h"
-#include "ui/AboutPicture.h"
-#include "ui/ApplicationSetUp.h"
-#include "ui/ByteLineEdit.h"
-#include "ui/ByteMemo.h"
+#include "ui/qt/AboutPicture.h"
+#include "ui/qt/ApplicationSetUp.h"
+#include "ui/qt/ByteLineEdit.h"
+#include "ui/qt/ByteMemo.h"
 #include "ui/FormDescription.h"
-#include "ui/HintStyle.h"
-#include "ui/PushButton.h"
-#include "ui/QMel_Source.h"
-#include "ui/StatusBar.h"
+#include "ui/qt/HintStyle.h"
+#include "ui/qt/PushButton.h"
+#include "ui/qt/QMel_Source.h"
+#include "ui/qt/StatusBar.h"
 
 #include <QApplication>
 #include <QGroupBox>

@@ -6,9 +6,9 @@
 #include "tests/browser/VolumePlatform.h"
 #include "ui/FailureReport.h"
 #include "ui/browser/RomBrowser.h"
-#include "ui/browser/widgets/DirectoryListBox.h"
-#include "ui/browser/widgets/DriveComboBox.h"
-#include "ui/browser/widgets/FileListBox.h"
+#include "ui/qt/browser/DirectoryListBox.h"
+#include "ui/qt/browser/DriveComboBox.h"
+#include "ui/qt/browser/FileListBox.h"
 
 #include <QScrollBar>
 #include <QTest>

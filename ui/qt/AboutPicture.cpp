@@ -1,4 +1,4 @@
-#include "ui/AboutPicture.h"
+#include "ui/qt/AboutPicture.h"
 
 #include <QBuffer>
 #include <QFile>

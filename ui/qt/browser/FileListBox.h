@@ -5,7 +5,7 @@
 
 #include "ui/browser/FileList.h"
 #include "ui/browser/RowGeometry.h"
-#include "ui/browser/widgets/RuleListView.h"
+#include "ui/qt/browser/RuleListView.h"
 
 namespace qmel {
 

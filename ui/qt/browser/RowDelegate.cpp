@@ -1,7 +1,7 @@
-#include "ui/browser/widgets/RowDelegate.h"
+#include "ui/qt/browser/RowDelegate.h"
 
 #include "ui/browser/RowGeometry.h"
-#include "ui/browser/widgets/FocusCue.h"
+#include "ui/qt/browser/FocusCue.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "ui/MaximizeOnly.h"
+#include "ui/qt/MaximizeOnly.h"
 
 #include <QGuiApplication>
 #include <QWidget>

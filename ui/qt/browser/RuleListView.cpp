@@ -1,8 +1,8 @@
-#include "ui/browser/widgets/RuleListView.h"
+#include "ui/qt/browser/RuleListView.h"
 
 #include "ui/FailureReport.h"
-#include "ui/browser/widgets/FocusCue.h"
-#include "ui/browser/widgets/RowDelegate.h"
+#include "ui/qt/browser/FocusCue.h"
+#include "ui/qt/browser/RowDelegate.h"
 
 #include <QMouseEvent>
 #include <QPainter>

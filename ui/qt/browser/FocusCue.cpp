@@ -1,4 +1,4 @@
-#include "ui/browser/widgets/FocusCue.h"
+#include "ui/qt/browser/FocusCue.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "ui/browser/widgets/BrowserIcons.h"
+#include "ui/qt/browser/BrowserIcons.h"
 
 #include <QBitmap>
 #include <QImage>

@@ -1,7 +1,7 @@
-#include "ui/FailureBox.h"
+#include "ui/qt/FailureBox.h"
 
 #include "core/FailureMessage.h"
-#include "ui/browser/widgets/ByteDisplay.h"
+#include "ui/qt/browser/ByteDisplay.h"
 
 #include <QApplication>
 #include <QFontDatabase>

@@ -1,7 +1,7 @@
-#include "ui/browser/widgets/FileListModel.h"
+#include "ui/qt/browser/FileListModel.h"
 
-#include "ui/browser/widgets/ByteDisplay.h"
-#include "ui/browser/widgets/RowDelegate.h"
+#include "ui/qt/browser/ByteDisplay.h"
+#include "ui/qt/browser/RowDelegate.h"
 
 namespace qmel {
 

@@ -1,8 +1,8 @@
-#include "ui/browser/widgets/DirectoryListBox.h"
+#include "ui/qt/browser/DirectoryListBox.h"
 
 #include "ui/FailureReport.h"
 #include "ui/browser/ListKeys.h"
-#include "ui/browser/widgets/DirectoryListModel.h"
+#include "ui/qt/browser/DirectoryListModel.h"
 
 #include <QKeyEvent>
 

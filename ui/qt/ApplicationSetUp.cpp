@@ -1,10 +1,10 @@
-#include "ui/ApplicationSetUp.h"
+#include "ui/qt/ApplicationSetUp.h"
 
 #include "Resources.h"
 #include "Version.h"
-#include "ui/FailureBox.h"
+#include "ui/qt/FailureBox.h"
 #include "ui/FailureReport.h"
-#include "ui/HintStyle.h"
+#include "ui/qt/HintStyle.h"
 
 #include <QApplication>
 #include <QIcon>

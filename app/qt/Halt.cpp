@@ -1,4 +1,4 @@
-#include "app/Halt.h"
+#include "app/qt/Halt.h"
 
 #include <QApplication>
 #include <QSessionManager>

@@ -1,4 +1,4 @@
-#include "ui/PushButton.h"
+#include "ui/qt/PushButton.h"
 
 #include <QKeyEvent>
 

@@ -1,8 +1,8 @@
-#include "ui/browser/widgets/DriveComboBox.h"
+#include "ui/qt/browser/DriveComboBox.h"
 
 #include "ui/FailureReport.h"
-#include "ui/browser/widgets/BrowserIcons.h"
-#include "ui/browser/widgets/ByteDisplay.h"
+#include "ui/qt/browser/BrowserIcons.h"
+#include "ui/qt/browser/ByteDisplay.h"
 
 #include <QPointer>
 #include <QSignalBlocker>

@@ -1,4 +1,4 @@
-#include "ui/HintStyle.h"
+#include "ui/qt/HintStyle.h"
 
 namespace qmel {
 

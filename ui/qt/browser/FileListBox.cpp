@@ -1,6 +1,6 @@
-#include "ui/browser/widgets/FileListBox.h"
+#include "ui/qt/browser/FileListBox.h"
 
-#include "ui/browser/widgets/FileListModel.h"
+#include "ui/qt/browser/FileListModel.h"
 
 namespace qmel {
 

@@ -1,4 +1,4 @@
-#include "ui/ByteLineEdit.h"
+#include "ui/qt/ByteLineEdit.h"
 
 #include "ui/ByteText.h"
 

@@ -1,4 +1,4 @@
-#include "ui/ByteMemo.h"
+#include "ui/qt/ByteMemo.h"
 
 #include "ui/ByteText.h"
 

@@ -1,4 +1,4 @@
-#include "ui/browser/widgets/ByteDisplay.h"
+#include "ui/qt/browser/ByteDisplay.h"
 
 namespace qmel {
 

@@ -1,4 +1,4 @@
-#include "ui/GroupBox.h"
+#include "ui/qt/GroupBox.h"
 
 #include <QPainter>
 

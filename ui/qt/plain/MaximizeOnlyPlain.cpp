@@ -1,4 +1,4 @@
-#include "ui/MaximizeOnly.h"
+#include "ui/qt/MaximizeOnly.h"
 
 namespace qmel {
 

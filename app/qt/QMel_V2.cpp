@@ -1,11 +1,11 @@
 // The program: sets the application up, builds the main window, loads the
 // settings before the window shows, runs the event loop and halts.
 
-#include "app/Halt.h"
+#include "app/qt/Halt.h"
 #include "platform/Platform.h"
-#include "ui/ApplicationSetUp.h"
-#include "ui/FailureBox.h"
-#include "ui/QMel_Source.h"
+#include "ui/qt/ApplicationSetUp.h"
+#include "ui/qt/FailureBox.h"
+#include "ui/qt/QMel_Source.h"
 
 #include <QApplication>
 #include <exception>

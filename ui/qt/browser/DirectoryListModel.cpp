@@ -1,10 +1,10 @@
-#include "ui/browser/widgets/DirectoryListModel.h"
+#include "ui/qt/browser/DirectoryListModel.h"
 
 #include "ui/browser/RowText.h"
 
-#include "ui/browser/widgets/BrowserIcons.h"
-#include "ui/browser/widgets/ByteDisplay.h"
-#include "ui/browser/widgets/RowDelegate.h"
+#include "ui/qt/browser/BrowserIcons.h"
+#include "ui/qt/browser/ByteDisplay.h"
+#include "ui/qt/browser/RowDelegate.h"
 
 namespace qmel {
 

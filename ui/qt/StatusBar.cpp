@@ -1,4 +1,4 @@
-#include "ui/StatusBar.h"
+#include "ui/qt/StatusBar.h"
 
 #include "ui/FormDescription.h"
 
