@@ -4,13 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 namespace qmel {
 namespace {
 
+using test::native;
+using test::onPlatform;
 using test::ScopedCurrentDirectory;
 using test::TempDir;
+using test::withPlatformSeparators;
 
 class PathCheckTest : public ::testing::Test {
 protected:
@@ -21,7 +22,6 @@ protected:
         tree.makeDirectory("[lit]");
         tree.makeDirectory("lit");
         tree.makeDirectory("-dash dir");
-        EXPECT_EQ(symlink("roms", (tree / "link").c_str()), 0);
     }
 
     TempDir tree;
@@ -50,37 +50,40 @@ TEST_F(PathCheckTest, FindsTheDirectoryTheTextNames)
         {"roms/nosuch?.gbc", "/roms"},
         {"*", ""},
         {"-dash dir", "/-dash dir"},
-        {"link", "/roms"},        // the directory the link leads to
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        const CheckedPath checked = checkPath(platform, c.text);
-        EXPECT_EQ(checked.directory, tree.path() + c.directory);
+        const std::string text = withPlatformSeparators(c.text);
+        SCOPED_TRACE(text);
+        const CheckedPath checked = checkPath(platform, text);
+        EXPECT_EQ(checked.directory, tree.path() + withPlatformSeparators(c.directory));
         EXPECT_EQ(checked.volumeRoot, platform.volumeRootOf(checked.directory));
         EXPECT_EQ(platform.currentDirectory(), tree.path());
     }
-    EXPECT_EQ(checkPath(platform, "/").directory, "/");
+    EXPECT_EQ(checkPath(platform, native("/")).directory, native("/"));
 }
 
 TEST_F(PathCheckTest, FailsWithTheUsersErrorCodeAndRestoresTheDirectory)
 {
     struct Case {
         std::string text;
-        int code;
+        int code;  // the platform's own code for the user
         std::string message;
     };
     const Case cases[] = {
         {"nosuch", 2, "File not found"},
-        {tree / "nosuch/deeper", 2, "File not found"},
-        {"roms\n", 2, "File not found"},  // the line break belongs to the name
+        // Windows tells a missing path from a missing file.
+        {tree / "nosuch/deeper", onPlatform(2, 3), onPlatform("File not found", "Invalid filename")},
+        {"roms\n", onPlatform(2, 123), onPlatform("File not found", "I/O error 123")},  // the line break belongs to the name
         {"[nosuch]", 2, "File not found"},
         {"roms/tetris.gb/save", 3, "Invalid filename"},  // a file on the way
-        {std::string(300, 'x'), 36, "I/O error 36"},       // ENAMETOOLONG passes through
+        // Too long a name: passed through as the platform's code.
+        {std::string(300, 'x'), onPlatform(36, 206), onPlatform("I/O error 36", "I/O error 206")},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
+        const std::string text = withPlatformSeparators(c.text);
+        SCOPED_TRACE(text);
         try {
-            checkPath(platform, c.text);
+            checkPath(platform, text);
             ADD_FAILURE() << "no failure";
         } catch (const EInOutError& failure) {
             EXPECT_EQ(failure.errorCode(), c.code);

@@ -32,6 +32,10 @@ private:
 // on Windows every "/" becomes "\" and a leading "/" is the root of drive C:
 // ("/games/gb" gives "C:\games\gb"), so one table of cases serves both.
 std::string native(const std::string& posixPath);
+// The value for the platform the test runs on, where the OS's answers
+// differ (error codes, chiefly).
+int onPlatform(int posix, int windows);
+std::string onPlatform(const std::string& posix, const std::string& windows);
 // Only every "/" written as the platform's separator, nothing added.
 std::string withPlatformSeparators(std::string path);
 

@@ -15,6 +15,18 @@ namespace qmel::test {
 
 namespace fs = std::filesystem;
 
+int onPlatform(int posix, int windows)
+{
+    (void)windows;
+    return posix;
+}
+
+std::string onPlatform(const std::string& posix, const std::string& windows)
+{
+    (void)windows;
+    return posix;
+}
+
 std::string native(const std::string& posixPath)
 {
     return posixPath;

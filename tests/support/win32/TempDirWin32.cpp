@@ -61,6 +61,18 @@ std::string currentDirectory()
 
 }  // namespace
 
+int onPlatform(int posix, int windows)
+{
+    (void)posix;
+    return windows;
+}
+
+std::string onPlatform(const std::string& posix, const std::string& windows)
+{
+    (void)posix;
+    return windows;
+}
+
 std::string native(const std::string& posixPath)
 {
     std::string path = posixPath;
