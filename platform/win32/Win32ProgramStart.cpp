@@ -3,6 +3,9 @@
 
 #include "platform/win32/Win32Platform.h"
 
+#include "platform/dos/ProgramKind.h"
+#include "platform/win32/Win32DosboxStart.h"
+
 #include <windows.h>
 #include <shellapi.h>
 
@@ -24,10 +27,58 @@ std::string systemMessage(DWORD error)
     return message;
 }
 
+// The program file's kind from its first bytes; error set when it cannot
+// be read.
+ProgramKind kindOf(const std::string& path, DWORD& error)
+{
+    error = 0;
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        error = GetLastError();
+        return ProgramKind::NotAProgram;
+    }
+    LARGE_INTEGER size{};
+    std::string head(ProgramHeadSize, '\0');
+    DWORD got = 0;
+    if (!GetFileSizeEx(file, &size) || !ReadFile(file, head.data(), static_cast<DWORD>(head.size()), &got, nullptr))
+        error = GetLastError();
+    head.resize(got);
+    std::string newHeader(4, '\0');
+    DWORD newGot = 0;
+    const auto offset = newHeaderOffset(head, static_cast<std::uint64_t>(size.QuadPart));
+    if (!error && offset && SetFilePointer(file, static_cast<LONG>(*offset), nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER)
+        ReadFile(file, newHeader.data(), 4, &newGot, nullptr);
+    newHeader.resize(newGot);
+    CloseHandle(file);
+    return programKind(head, static_cast<std::uint64_t>(size.QuadPart), newHeader);
+}
+
+std::string baseName(const std::string& path) { return path.substr(path.find_last_of("\\/") + 1); }
+
+std::string directoryOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 2 ? 3 : slash);
+}
+
 }  // namespace
 
 std::string Win32Platform::startDetached(const ProgramStart& start)
 {
+    if (!start.searchPath) {
+        DWORD error = 0;
+        const ProgramKind kind = kindOf(start.program, error);
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+            return baseName(start.program) + " not found in " + directoryOf(start.program);
+        // 64-bit Windows has no DOS subsystem: DOSBox stands in for it.
+        if (!error && kind == ProgramKind::Dos) {
+            const std::string dosbox = findDosbox();
+            if (dosbox.empty())
+                return "DOSBox is not installed: install DOSBox 0.74 for Windows";
+            return startDosProgram(start, dosbox);
+        }
+    }
     // CreateProcessA may write into the command line it is given.
     std::string commandLine = start.commandLine;
     STARTUPINFOA startup{};

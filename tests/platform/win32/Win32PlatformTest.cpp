@@ -240,7 +240,12 @@ TEST_F(Win32PlatformTest, AStartThatCannotHappenSaysWhy)
     const std::string program = dir / "NOSUCH/dboy.exe";
     const std::string reason =
         platform.startDetached({program, {"-verbose", "0", "TETRIS.GB"}, program + " -verbose 0 \"TETRIS.GB\"", false});
-    EXPECT_TRUE(reason.starts_with("Cannot start " + program + ": ")) << reason;
+    EXPECT_EQ(reason, "dboy.exe not found in " + dir / "NOSUCH");
+    // A file that is no program at all: Windows' own reason.
+    dir.write("NOPROG/dboy.exe", "not a program");
+    const std::string file = dir / "NOPROG/dboy.exe";
+    const std::string notAProgram = platform.startDetached({file, {}, file, false});
+    EXPECT_TRUE(notAProgram.starts_with("Cannot start " + file + ": ")) << notAProgram;
 }
 
 }  // namespace

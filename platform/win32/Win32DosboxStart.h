@@ -1,0 +1,24 @@
+#pragma once
+
+// A DOS program on Windows: 64-bit Windows has no DOS subsystem, so the
+// program runs in DOSBox, with the same DOS names and DOSBox lines as on
+// POSIX.
+
+#include "platform/Platform.h"
+
+#include <string>
+
+namespace qmel {
+
+// DOSBox.exe on PATH, else in a "DOSBox-0.74*" folder of %ProgramFiles% or
+// %ProgramFiles(x86)%; "" when none is installed.
+std::string findDosbox();
+
+// Starts start.program (a DOS program) through dosbox in the current
+// directory, which becomes drive C:. Returns "" or a short reason.
+std::string startDosProgram(const ProgramStart& start, const std::string& dosbox);
+
+// One argument as CreateProcess' command-line parsers read it back.
+std::string quotedArgument(const std::string& argument);
+
+}  // namespace qmel

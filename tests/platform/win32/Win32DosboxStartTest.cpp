@@ -1,0 +1,189 @@
+// A DOS dboy.exe on Windows starts through DOSBox. The DOSBox here is the
+// recorder named DOSBox.exe on PATH, and dboy.exe a small MZ file with no new
+// header: what is checked is the exact command line DOSBox would get, its
+// directory, and that the DOS name it passes opens the right ROM.
+
+#include "platform/win32/Win32DosboxStart.h"
+#include "platform/win32/Win32Platform.h"
+
+#include "support/Recorder.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+namespace qmel {
+namespace {
+
+using test::TempDir;
+
+std::string environment(const char* name)
+{
+    char value[32768];
+    const DWORD length = GetEnvironmentVariableA(name, value, sizeof value);
+    return length < sizeof value ? std::string(value, length) : std::string();
+}
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const std::string& value) : name_(name), old_(environment(name))
+    {
+        SetEnvironmentVariableA(name, value.c_str());
+    }
+    ~ScopedEnvironment() { SetEnvironmentVariableA(name_, old_.empty() ? nullptr : old_.c_str()); }
+
+private:
+    const char* name_;
+    std::string old_;
+};
+
+std::string osCurrentDirectory()
+{
+    char buffer[MAX_PATH];
+    const DWORD length = GetCurrentDirectoryA(MAX_PATH, buffer);
+    return std::string(buffer, length);
+}
+
+// A DOS program: "MZ", a header of 64 bytes, no new header.
+std::string dosProgram() { return std::string("MZ") + std::string(62, '\0') + std::string(16, '\x90'); }
+
+std::string undoublePercent(const std::string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        out.push_back(text[i]);
+        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == '%')
+            ++i;
+    }
+    return out;
+}
+
+class Win32DosboxStartTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir.makeDirectory("BIN");
+        test::installRecorder(dir / "BIN/DOSBox.exe");
+        dir.makeDirectory("DBOY");
+        dir.write("DBOY/dboy.exe", dosProgram());
+        dir.makeDirectory("ROMS");
+        dir.makeDirectory("records");
+    }
+
+    // Starts dboy.exe from emulatorDir on fileArgument in the ROM folder, as
+    // the Start button does; the reason, or "" and the one record.
+    std::string start(const std::string& emulatorDir, const std::string& fileArgument, test::RecordedStart& started)
+    {
+        EXPECT_EQ(platform.changeDirectory(dir / "ROMS"), 0);
+        const std::string records = dir / ("records/" + std::to_string(++starts));
+        CreateDirectoryA(records.c_str(), nullptr);
+        ScopedEnvironment to("QMEL_RECORDER_DIR", records);
+        const std::string program = emulatorDir + "\\dboy.exe";
+        const std::string reason = platform.startDetached(
+            {program, {"-verbose", "0", fileArgument}, program + " -verbose 0 \"" + fileArgument + "\"", false});
+        if (reason.empty()) {
+            const auto all = test::waitForRecords(records, 1);
+            EXPECT_EQ(all.size(), 1u);
+            if (!all.empty())
+                started = all[0];
+        }
+        return reason;
+    }
+
+    TempDir dir;
+    test::ScopedCurrentDirectory back{osCurrentDirectory()};
+    ScopedEnvironment path{"PATH", dir / "BIN" + ";" + environment("PATH")};
+    Win32Platform platform;
+    int starts = 0;
+};
+
+TEST_F(Win32DosboxStartTest, FindsDosboxOnPathElseInItsInstallFolder)
+{
+    EXPECT_EQ(findDosbox(), dir / "BIN/DOSBox.exe");
+
+    dir.makeDirectory("PF/DOSBox-0.74-3");
+    test::installRecorder(dir / "PF/DOSBox-0.74-3/DOSBox.exe");
+    ScopedEnvironment noPath("PATH", environment("windir") + "\\system32");
+    ScopedEnvironment programFiles("ProgramFiles", dir / "PF");
+    ScopedEnvironment programFiles86("ProgramFiles(x86)", dir / "NOSUCH");
+    EXPECT_EQ(findDosbox(), dir / "PF/DOSBox-0.74-3/DOSBox.exe");
+}
+
+TEST_F(Win32DosboxStartTest, QuotesArgumentsAsTheCommandLineParsersReadThem)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"c:", "c:"},
+        {"@echo off", "\"@echo off\""},
+        {"", "\"\""},
+        {"D:\\DBOY.EXE -verbose 0 \"A.GB\"", "\"D:\\DBOY.EXE -verbose 0 \\\"A.GB\\\"\""},
+        {"mount d \"C:\\My Games\\\\\"", "\"mount d \\\"C:\\My Games\\\\\\\\\\\"\""},
+        {"C:\\DOS BOX\\", "\"C:\\DOS BOX\\\\\""},
+    };
+    for (const auto& [argument, quoted] : cases)
+        EXPECT_EQ(quotedArgument(argument), quoted) << argument;
+}
+
+TEST_F(Win32DosboxStartTest, RunsDosboxInTheRomFolderWithADosNameThatOpensTheRom)
+{
+    const std::string emulatorDir = dir / "DBOY";
+    ASSERT_EQ(emulatorDir.find(' '), std::string::npos) << "the expected lines below need a path without blanks";
+    // ROM name, and the DOS name when it is known in advance.
+    const std::pair<std::string, std::string> roms[] = {
+        {"TETRIS.GB", "TETRIS.GB"},
+        {"mario.gbc", "MARIO.GBC"},
+        {"100%.GB", "100%.GB"},
+        {"Tetris (World).gb", ""},
+        {"Super Mario Land 2.gb", ""},
+        {"Zelda [!].gb", ""},
+        {"Mario 100%.gbc", ""},
+        {"game.v1.2.gb", ""},
+    };
+    for (const auto& [rom, known] : roms)
+        dir.write("ROMS/" + rom, "ROM " + rom);
+
+    for (const auto& [rom, known] : roms) {
+        SCOPED_TRACE(rom);
+        test::RecordedStart started;
+        ASSERT_EQ(start(emulatorDir, rom, started), "");
+        EXPECT_EQ(started.workingDirectory, dir / "ROMS");
+        ASSERT_EQ(started.arguments.size(), 1u);
+        const std::string head = dir / "BIN/DOSBox.exe" +
+                                 " -userconf -noautoexec -c \"@echo off\" -c \"mount c .\" -c \"mount d " +
+                                 emulatorDir + "\" -c c: -c \"D:\\DBOY.EXE -verbose 0 \\\"";
+        const std::string tail = "\\\"\" -c exit";
+        const std::string& line = started.arguments[0];
+        ASSERT_TRUE(line.starts_with(head) && line.ends_with(tail)) << line;
+        const std::string dosName = undoublePercent(line.substr(head.size(), line.size() - head.size() - tail.size()));
+        if (!known.empty()) {
+            EXPECT_EQ(dosName, known);
+        }
+        EXPECT_EQ(dosName.find_first_of(" []\"/\\"), std::string::npos) << dosName;
+        EXPECT_EQ(test::readBytes(dir / ("ROMS/" + dosName)), "ROM " + rom) << dosName;
+    }
+    EXPECT_EQ(test::listNames(dir / "ROMS").size(), std::size(roms)) << "nothing is left behind";
+}
+
+TEST_F(Win32DosboxStartTest, AStartThatCannotHappenSaysWhy)
+{
+    dir.write("ROMS/TETRIS.GB", "ROM");
+    dir.makeDirectory("100% DBOY");
+    dir.write("100% DBOY/dboy.exe", dosProgram());
+    test::RecordedStart none;
+
+    EXPECT_EQ(start(dir / "NOSUCH", "TETRIS.GB", none), "dboy.exe not found in " + dir / "NOSUCH");
+    EXPECT_EQ(start(dir / "100% DBOY", "TETRIS.GB", none), "DOSBox cannot mount " + dir / "100% DBOY");
+    EXPECT_EQ(start(dir / "DBOY", "x\" >C:\\PWN.TXT \"y", none), "no DOS name can reach x\" >C:\\PWN.TXT \"y");
+    {
+        ScopedEnvironment noPath("PATH", environment("windir") + "\\system32");
+        ScopedEnvironment programFiles("ProgramFiles", dir / "NOSUCH");
+        ScopedEnvironment programFiles86("ProgramFiles(x86)", dir / "NOSUCH");
+        EXPECT_EQ(start(dir / "DBOY", "TETRIS.GB", none),
+                  "DOSBox is not installed: install DOSBox 0.74 for Windows");
+    }
+    EXPECT_TRUE(test::listNames(dir / "records/1").empty());
+    EXPECT_FALSE(test::pathExists("C:\\PWN.TXT"));
+}
+
+}  // namespace
+}  // namespace qmel
