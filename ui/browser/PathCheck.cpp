@@ -1,6 +1,7 @@
 #include "ui/browser/PathCheck.h"
 
 #include "core/Errors.h"
+#include "platform/PathSyntax.h"
 #include "ui/browser/PathRules.h"
 
 namespace qmel {
@@ -47,7 +48,18 @@ private:
 
 CheckedPath checkPath(Platform& platform, const std::string& text)
 {
-    const std::string path = namedPath(platform, text);
+    std::string path = namedPath(platform, text);
+    // A drive that is not ready, or a share that cannot be reached: the rest
+    // of the text is tried on the current drive, and the drive named stays
+    // the target, so that the drive change after the check reports it.
+    std::string namedVolume;
+    if (const std::size_t driveLength = drivePartLength(path); driveLength > 0) {
+        const std::string root = path.substr(0, driveLength) + PathSeparator;
+        if (!platform.isDirectory(root)) {
+            namedVolume = platform.volumeRootOf(root);
+            path.erase(0, driveLength);
+        }
+    }
     CurrentDirectoryRestorer restorer(platform);
     // One change for the whole path: the kernel enters every step of the way
     // and reports the first that fails, and the volumes passed on the way do
@@ -58,7 +70,7 @@ CheckedPath checkPath(Platform& platform, const std::string& text)
     }
     CheckedPath checked;
     checked.directory = platform.currentDirectory();
-    checked.volumeRoot = platform.volumeRootOf(checked.directory);
+    checked.volumeRoot = namedVolume.empty() ? platform.volumeRootOf(checked.directory) : namedVolume;
     return checked;
 }
 
