@@ -2,6 +2,7 @@
 
 #include "platform/PathSyntax.h"
 #include "ui/browser/DirectoryList.h"
+#include "ui/browser/PathRules.h"
 
 namespace qmel {
 
@@ -28,7 +29,10 @@ std::string labelText(const Volume& volume)
 DriveBox::DriveBox(Platform& platform) : platform_(platform)
 {
     const std::string startDirectory = platform_.currentDirectory();
-    if (!startDirectory.empty())
+    // A network directory has no drive letter: no row is the box's, and the
+    // first drive change, finding none, makes the directory list announce
+    // its directory once.
+    if (!startDirectory.empty() && !isNetworkRoot(rootOf(startDirectory)))
         drive_ = platform_.volumeRootOf(startDirectory);
 }
 
