@@ -59,6 +59,33 @@ TEST_F(WindowsStartClick, TheEmulatorGetsTheCommandLineInTheRomDirectory)
     EXPECT_EQ(started[0].arguments, Strings{commandLine});
 }
 
+TEST_F(WindowsStartClick, ADosEmulatorRunsInDosboxInTheRomDirectory)
+{
+    // dboy.exe a DOS program; DOSBox the recorder, found on PATH.
+    dir.write("DBOY/dboy.exe", std::string("MZ") + std::string(62, '\0'));
+    dir.makeDirectory("BIN");
+    test::installRecorder(dir / "BIN/DOSBox.exe");
+    char path[32768];
+    const DWORD length = GetEnvironmentVariableA("PATH", path, sizeof path);
+    const std::string oldPath(path, length < sizeof path ? length : 0);
+    SetEnvironmentVariableA("PATH", (dir / "BIN" + ";" + oldPath).c_str());
+    dir.write("ROMS/TETRIS.GB", "rom");
+    window.edit = "TETRIS.GB";
+
+    StartClick(state, window, systemPlatform());
+    SetEnvironmentVariableA("PATH", oldPath.c_str());
+
+    EXPECT_EQ(window.statusTexts, (Strings{"...Loading...", "...Ready..."}));
+    EXPECT_EQ(state.CommandLine, dir / "DBOY/dboy.exe -verbose 0 \"TETRIS.GB\"");
+    const auto started = test::waitForRecords(dir / "records", 1);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].workingDirectory, dir / "ROMS");
+    ASSERT_EQ((dir / "DBOY").find(' '), std::string::npos);
+    EXPECT_EQ(started[0].arguments,
+              Strings{dir / "BIN/DOSBox.exe" + " -userconf -noautoexec -c \"@echo off\" -c \"mount c .\" -c \"mount d " +
+                      dir / "DBOY" + "\" -c c: -c \"D:\\DBOY.EXE -verbose 0 \\\"TETRIS.GB\\\"\" -c exit"});
+}
+
 TEST_F(WindowsStartClick, AMissingEmulatorShowsWhyInsteadOfReady)
 {
     state.EmulatorDir = dir / "NOSUCH";
@@ -66,7 +93,7 @@ TEST_F(WindowsStartClick, AMissingEmulatorShowsWhyInsteadOfReady)
     EXPECT_NO_THROW(StartClick(state, window, systemPlatform()));
     ASSERT_EQ(window.statusTexts.size(), 2u);
     EXPECT_EQ(window.statusTexts[0], "...Loading...");
-    EXPECT_TRUE(window.statusTexts[1].starts_with("Cannot start " + dir / "NOSUCH/dboy.exe")) << window.statusTexts[1];
+    EXPECT_EQ(window.statusTexts[1], "dboy.exe not found in " + dir / "NOSUCH");
     EXPECT_EQ(state.CommandLine, dir / "NOSUCH/dboy.exe -verbose 0 \"TETRIS.GB\"");
 }
 
