@@ -4,6 +4,8 @@
 
 #include "core/Errors.h"
 #include "support/TempDir.h"
+#include "ui/browser/DirectoryList.h"
+#include "ui/browser/DriveBox.h"
 #include "ui/browser/PathCheck.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +74,26 @@ TEST_F(WindowsPathCheckTest, AnExistingDriveIsTakenAsItIs)
     const CheckedPath checked = checkPath(platform, drive + tree.path().substr(2) + "\\ROMS");
     EXPECT_EQ(checked.directory, tree / "ROMS");
     EXPECT_EQ(checked.volumeRoot, platform.volumeRootOf(tree.path()));
+}
+
+TEST_F(WindowsPathCheckTest, SetDirectoryOnADriveThatIsNotThereLeavesTheListAndMovesOnlyTheBox)
+{
+    const std::string drive = std::string(1, absentDriveLetter()) + ":";
+    DirectoryList list(platform);
+    DriveBox box(platform);
+    list.setDriveBox(&box);
+    box.setDirectoryList(&list);
+    box.buildDriveList();
+    int changes = 0;
+    list.setOnChange([&] { ++changes; });
+
+    EXPECT_THROW(list.setDirectory(drive + tree.path().substr(2) + "\\ROMS"), EInOutError);
+    EXPECT_EQ(box.drive(), drive + "\\");
+    EXPECT_FALSE(box.selectedRow().has_value());
+    EXPECT_EQ(list.directory(), tree.path());
+    EXPECT_EQ(platform.currentDirectory(), tree.path());
+    EXPECT_EQ(changes, 0);
+    EXPECT_FALSE(list.driveChangeGuard());
 }
 
 }  // namespace
