@@ -37,14 +37,10 @@ public:
     // Nullptr with failure_ set when it cannot be opened.
     const Drive* driveFor(const std::string& directory)
     {
-        const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         struct stat st;
-        if (fd < 0 || fstat(fd, &st) != 0) {
-            failure_ = "cannot open " + directory + ": " + std::strerror(errno);
-            if (fd >= 0)
-                close(fd);
+        const int fd = openDirectory(directory, st);
+        if (fd < 0)
             return nullptr;
-        }
         for (const Drive& drive : drives_) {
             if (drive.device == st.st_dev && drive.inode == st.st_ino) {
                 close(fd);
@@ -57,15 +53,22 @@ public:
     // The program's directory always gets drive D:.
     const Drive* programDrive(const std::string& directory)
     {
-        const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         struct stat st;
+        const int fd = openDirectory(directory, st);
+        return fd < 0 ? nullptr : addDrive(fd, st);
+    }
+
+    // An open descriptor of the directory, or -1 with failure_ set.
+    int openDirectory(const std::string& directory, struct stat& st)
+    {
+        const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0 || fstat(fd, &st) != 0) {
             failure_ = "cannot open " + directory + ": " + std::strerror(errno);
             if (fd >= 0)
                 close(fd);
-            return nullptr;
+            return -1;
         }
-        return addDrive(fd, st);
+        return fd;
     }
 
     // The DOS name under which name, in drive's directory, can be opened.
