@@ -78,10 +78,14 @@ DosboxArguments dosboxArguments(const DosProgramRun& run)
     if (lines.size() > DosboxMaxLines)
         return refuse("too many DOS drives for one DOSBox start");
 
+    if (run.settingsFile.empty())
+        return refuse("no DOSBox settings file");
+
     DosboxArguments result;
-    // -userconf: never a dosbox.conf from the ROM directory; -noautoexec: not
-    // the user's own [autoexec] lines either.
-    result.arguments = {"-userconf", "-noautoexec"};
+    // -userconf, then QMel's own file, whose values win: never a dosbox.conf
+    // from the ROM directory; -noautoexec: not the user's own [autoexec]
+    // lines either.
+    result.arguments = {"-userconf", "-conf", run.settingsFile, "-noautoexec"};
     for (const std::string& line : lines) {
         result.arguments.push_back("-c");
         result.arguments.push_back(line);

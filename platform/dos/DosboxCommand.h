@@ -33,6 +33,10 @@ struct DosProgramRun {
     std::vector<DosMount> mounts;  // the first is the working drive
     std::string program;           // its DOS path, e.g. "D:\DBOY.EXE"
     std::vector<DosArgument> arguments;
+    // QMel's own settings file (DosboxSettings.h) as DOSBox opens it: without
+    // one DOSBox would look for a dosbox.conf in its working directory, so a
+    // run without one is refused.
+    std::string settingsFile;
 };
 
 struct DosboxArguments {

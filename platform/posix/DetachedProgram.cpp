@@ -180,9 +180,12 @@ int startDetachedProgram(const DetachedProgram& program)
                 report(errorPipe[1], errno);
             // The waiter keeps only its links' directories and locks: no
             // window system connection or other file of the launcher
-            // outlives it.
+            // outlives it, and its standard streams are /dev/null, so that
+            // a pipe the launcher wrote into ends with the launcher.
             const std::size_t count = linkNames.size();
-            if (place(kept.data(), kept.size(), 3, scratch.data()) == 0) {
+            const int null = fcntl(devNull, F_DUPFD_CLOEXEC, 3 + static_cast<int>(kept.size()));
+            if (null >= 0 && place(kept.data(), kept.size(), 3, scratch.data()) == 0 && dup2(null, 0) == 0 &&
+                dup2(null, 1) == 1 && dup2(null, 2) == 2) {
                 close_range(3 + static_cast<unsigned>(kept.size()), ~0U, 0);
                 int next = 3 + static_cast<int>(count);
                 for (std::size_t i = 0; i < count; ++i) {

@@ -2,12 +2,16 @@
 
 #include "platform/dos/DosNames.h"
 #include "platform/dos/DosboxCommand.h"
+#include "platform/dos/DosboxSettings.h"
 #include "platform/posix/DetachedProgram.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -176,6 +180,63 @@ void removeLinks(const std::vector<TemporaryLink>& links)
         unlinkat(link.directory, link.name.c_str(), 0);
 }
 
+// The user's own DOSBox settings, as DOSBox finds them for -userconf; empty
+// when there are none or they cannot be read.
+std::string userDosboxSettings()
+{
+    const char* home = std::getenv("HOME");
+    if (!home || !*home)
+        return {};
+    const std::string path =
+        std::string(home) + "/" + DosboxUserSettingsFolder + "/" + DosboxUserSettingsName;
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    std::string text;
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        text.resize(std::min(static_cast<std::size_t>(st.st_size), DosboxUserSettingsMaxBytes));
+        std::size_t filled = 0;
+        while (filled < text.size()) {
+            const ssize_t got = read(fd, text.data() + filled, text.size() - filled);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            filled += static_cast<std::size_t>(got);
+        }
+        text.resize(filled);
+    }
+    close(fd);
+    return text;
+}
+
+// QMel's settings file for one DOSBox run: a file in memory only, which
+// DOSBox reads through the descriptor it inherits. Nothing on disk that
+// another user could plant or change. -1 with errno set when it cannot be
+// made.
+int dosboxSettingsFile()
+{
+    const std::string text = dosboxSettings(userDosboxSettings());
+    const int fd = memfd_create("qmel-dosbox.conf", MFD_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t count = write(fd, text.data() + written, text.size() - written);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0) {
+            const int error = count < 0 ? errno : EIO;
+            close(fd);
+            errno = error;
+            return -1;
+        }
+        written += static_cast<std::size_t>(count);
+    }
+    return fd;
+}
+
 }  // namespace
 
 std::string startDosProgram(const std::string& program, const std::vector<std::string>& arguments,
@@ -222,14 +283,25 @@ std::string startDosProgram(const std::string& program, const std::vector<std::s
         run.mounts.push_back({drive.letter, "/proc/self/fd/" + std::to_string(3 + detached.descriptors.size())});
         detached.descriptors.push_back(drive.fd);
     }
+    const int settings = dosboxSettingsFile();
+    if (settings < 0) {
+        const int error = errno;
+        removeLinks(plan.links());
+        return std::string("DOSBox's settings cannot be made: ") + std::strerror(error);
+    }
+    run.settingsFile = "/proc/self/fd/" + std::to_string(3 + detached.descriptors.size());
+    detached.descriptors.push_back(settings);
     const DosboxArguments said = dosboxArguments(run);
     if (!said.refusal.empty()) {
+        close(settings);
         removeLinks(plan.links());
         return said.refusal;
     }
     detached.arguments.insert(detached.arguments.end(), said.arguments.begin(), said.arguments.end());
     detached.links = plan.links();
-    if (const int error = startDetachedProgram(detached)) {
+    const int error = startDetachedProgram(detached);
+    close(settings);
+    if (error) {
         removeLinks(plan.links());
         return std::string("DOSBox cannot be started: ") + std::strerror(error);
     }

@@ -34,10 +34,13 @@ std::string findOnPath(const std::string& program)
     std::size_t start = 0;
     for (;;) {
         const std::size_t end = std::min(searchPath.find(':', start), searchPath.size());
-        const std::string directory = end == start ? "." : searchPath.substr(start, end - start);
+        const std::string directory = searchPath.substr(start, end - start);
+        // An empty or relative entry would mean the current directory, which
+        // is the ROM folder being browsed: nothing there may be run.
         const std::string candidate = directory + "/" + program;
         struct stat st;
-        if (access(candidate.c_str(), X_OK) == 0 && stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        if (directory.starts_with('/') && access(candidate.c_str(), X_OK) == 0 && stat(candidate.c_str(), &st) == 0 &&
+            S_ISREG(st.st_mode))
             return candidate;
         if (end == searchPath.size())
             return {};
@@ -81,7 +84,10 @@ std::string PosixPlatform::startDetached(const ProgramStart& start)
         return execute(executable, withProgram(program, start.arguments));
     }
 
-    const ProgramFile file = inspectProgramFile(program);
+    // A DOS archive may unpack the emulator as DBOY.EXE: the program is found
+    // ignoring letter case, as the settings files are; an exact name wins.
+    const std::string found = resolveName(start.program);
+    const ProgramFile file = inspectProgramFile(found);
     const std::string name = baseName(program);
     if (file.error == ENOENT || file.error == ENOTDIR)
         return name + " not found in " + directoryOf(program);
@@ -90,12 +96,12 @@ std::string PosixPlatform::startDetached(const ProgramStart& start)
     switch (file.kind) {
     case ProgramKind::Elf:
     case ProgramKind::Script:
-        return execute(program, withProgram(program, start.arguments));
+        return execute(found, withProgram(found, start.arguments));
     case ProgramKind::Windows: {
         const std::string wine = findOnPath("wine");
         if (wine.empty())
             return "Wine is not installed: sudo apt install wine";
-        std::vector<std::string> argv = withProgram(program, start.arguments);
+        std::vector<std::string> argv = withProgram(found, start.arguments);
         argv.insert(argv.begin(), "wine");
         return execute(wine, argv);
     }
@@ -105,7 +111,7 @@ std::string PosixPlatform::startDetached(const ProgramStart& start)
         const std::string dosbox = findOnPath("dosbox");
         if (dosbox.empty())
             return "DOSBox is not installed: sudo apt install dosbox";
-        return startDosProgram(program, start.arguments, dosbox);
+        return startDosProgram(found, start.arguments, dosbox);
     }
     case ProgramKind::NotAProgram:
         break;

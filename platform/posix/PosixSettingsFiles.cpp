@@ -58,34 +58,70 @@ void forEachName(const std::string& directory, Visit visit)
 
 // --- atomic replace helpers ----------------------------------------------------
 
-// Where a symbolic link finally points, also when that file does not exist
-// yet (writing through a dangling link creates its target, as a shell would).
-bool followLinks(const std::string& link, std::string& target)
+// The kernel's rule for protected symbolic links, kept here whatever the
+// machine's setting: in a sticky directory that everyone may write (/tmp), a
+// link is followed only when the user or the directory's owner made it.
+// Another user's link there could point a save at any file of the user's.
+bool mayFollow(const std::string& link, const struct stat& linkStat)
 {
-    if (char* resolved = realpath(link.c_str(), nullptr)) {
-        target = resolved;
-        std::free(resolved);
+    if (linkStat.st_uid == geteuid())
         return true;
-    }
-    std::string current = link;
-    for (int hops = 0; hops < 40; ++hops) {
-        std::string text(4096, '\0');
-        const ssize_t length = readlink(current.c_str(), text.data(), text.size());
-        if (length < 0 || static_cast<std::size_t>(length) >= text.size())
-            return false;
-        text.resize(static_cast<std::size_t>(length));
-        current = text.starts_with('/') ? text : splitPath(current).prefix + text;
+    struct stat directory;
+    if (stat(splitPath(link).directory.c_str(), &directory) != 0)
+        return false;
+    const bool shared = (directory.st_mode & S_ISVTX) && (directory.st_mode & S_IWOTH);
+    return !shared || linkStat.st_uid == directory.st_uid;
+}
+
+// Where the symbolic link at path finally points, also when that file does not
+// exist yet (writing through a dangling link creates its target, as a shell
+// would). Every link met on the way, in the targets' directories too, is
+// looked at before it is followed. False when one may not be followed, on a
+// loop, or when the way is broken before its last part.
+bool followLinks(const std::string& path, std::string& target)
+{
+    const PathParts parts = splitPath(path);
+    std::string done = parts.directory;  // no link left in it, or chosen by the user
+    std::vector<std::string> rest = {parts.name};  // what is still to walk, last part first
+    int links = 0;
+    while (!rest.empty()) {
+        const std::string part = std::move(rest.back());
+        rest.pop_back();
+        if (part.empty() || part == ".")
+            continue;
+        // done holds no link, so its ".." is its parent, as the kernel sees it.
+        const std::string next = (done == "/" ? "" : done) + "/" + part;
         struct stat st;
-        if (lstat(current.c_str(), &st) != 0) {
-            if (errno != ENOENT)
+        if (lstat(next.c_str(), &st) != 0) {
+            if (errno != ENOENT || !std::all_of(rest.begin(), rest.end(), [](const std::string& p) {
+                    return p.empty() || p == ".";
+                }))
                 return false;
-            target = current;
+            target = next;
             return true;
         }
-        if (!S_ISLNK(st.st_mode))
-            return false;  // realpath failed for another reason than a missing end
+        if (!S_ISLNK(st.st_mode)) {
+            done = next;
+            continue;
+        }
+        if (++links > 40 || !mayFollow(next, st))
+            return false;
+        std::string text(4096, '\0');
+        const ssize_t length = readlink(next.c_str(), text.data(), text.size());
+        if (length <= 0 || static_cast<std::size_t>(length) >= text.size())
+            return false;
+        text.resize(static_cast<std::size_t>(length));
+        if (text.starts_with('/'))
+            done = "/";
+        for (std::size_t end = text.size(); end != std::string::npos && end > 0;) {
+            const std::size_t slash = text.rfind('/', end - 1);
+            rest.push_back(text.substr(slash == std::string::npos ? 0 : slash + 1,
+                                       end - (slash == std::string::npos ? 0 : slash + 1)));
+            end = slash;
+        }
     }
-    return false;
+    target = done;
+    return true;
 }
 
 mode_t currentUmask()
@@ -188,8 +224,13 @@ WriteStatus replaceOrOverwrite(const std::string& target, const struct stat* exi
     const bool exists = existingFile != nullptr;
     // The old file's own write permission decides, as for a plain overwrite:
     // a rename would replace a file the user may not write.
-    OpenFile old(exists ? open(target.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC) : -1);
+    // Not through a link put in its place since it was looked at.
+    OpenFile old(exists ? open(target.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW) : -1);
     if (exists && !old.valid())
+        return WriteStatus::CannotCreate;
+    struct stat opened;
+    if (exists && (fstat(old.fd(), &opened) != 0 || opened.st_dev != existingFile->st_dev ||
+                   opened.st_ino != existingFile->st_ino))
         return WriteStatus::CannotCreate;
 
     const PathParts targetParts = splitPath(target);

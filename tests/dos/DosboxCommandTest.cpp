@@ -20,9 +20,11 @@ Strings lines(const DosboxArguments& result)
     return found;
 }
 
+const std::string settingsFile = "/proc/self/fd/5";
+
 DosProgramRun dboyOn(const std::string& file)
 {
-    return {{{'C', "."}, {'D', "/proc/self/fd/3"}}, "D:\\DBOY.EXE", {{"-verbose"}, {"0"}, {file, true}}};
+    return {{{'C', "."}, {'D', "/proc/self/fd/3"}}, "D:\\DBOY.EXE", {{"-verbose"}, {"0"}, {file, true}}, settingsFile};
 }
 
 TEST(DosboxArguments, StartsTheProgramInTheWorkingDriveAndExits)
@@ -30,7 +32,7 @@ TEST(DosboxArguments, StartsTheProgramInTheWorkingDriveAndExits)
     const DosboxArguments result = dosboxArguments(dboyOn("TETRIS~1.GB"));
     ASSERT_EQ(result.refusal, "");
     EXPECT_EQ(result.arguments,
-              (Strings{"-userconf", "-noautoexec", "-c", "@echo off", "-c", "mount c .", "-c",
+              (Strings{"-userconf", "-conf", settingsFile, "-noautoexec", "-c", "@echo off", "-c", "mount c .", "-c",
                        "mount d /proc/self/fd/3", "-c", "c:", "-c", "D:\\DBOY.EXE -verbose 0 \"TETRIS~1.GB\"", "-c",
                        "exit"}));
 }
@@ -62,7 +64,7 @@ TEST(DosboxArguments, ArgumentsQuotedEscapedOrRefused)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.argument.text);
-        const DosboxArguments result = dosboxArguments({{{'C', "."}}, "C:\\DBOY.EXE", {c.argument}});
+        const DosboxArguments result = dosboxArguments({{{'C', "."}}, "C:\\DBOY.EXE", {c.argument}, settingsFile});
         if (c.said.empty()) {
             EXPECT_NE(result.refusal, "");
             EXPECT_EQ(result.arguments, Strings{});
@@ -94,7 +96,7 @@ TEST(DosboxArguments, MountsOnlyWhatDosboxCanTake)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hostDirectory);
-        const DosboxArguments result = dosboxArguments({{{'C', c.hostDirectory}}, "C:\\DBOY.EXE", {}});
+        const DosboxArguments result = dosboxArguments({{{'C', c.hostDirectory}}, "C:\\DBOY.EXE", {}, settingsFile});
         if (c.line.empty()) {
             EXPECT_NE(result.refusal, "");
             EXPECT_EQ(result.arguments, Strings{});
@@ -136,10 +138,21 @@ TEST(DosboxArguments, CommandTailFitsDos)
     EXPECT_EQ(dosboxArguments(dboyOn(std::string(112, '%'))).refusal, "");
 }
 
+// Without a settings file of QMel's own, DOSBox would read a dosbox.conf
+// from the ROM directory.
+TEST(DosboxArguments, RefusesARunWithoutASettingsFile)
+{
+    DosProgramRun run = dboyOn("TETRIS.GB");
+    run.settingsFile.clear();
+    const DosboxArguments result = dosboxArguments(run);
+    EXPECT_NE(result.refusal, "");
+    EXPECT_EQ(result.arguments, Strings{});
+}
+
 TEST(DosboxArguments, RefusesAProgramPathThatCannotBeSaid)
 {
     for (const char* program : {"", "D:\\DBOY EXE", "D:\\\"DBOY.EXE", "D:\\DBOY%.EXE", ">D:\\DBOY.EXE"})
-        EXPECT_NE(dosboxArguments({{{'C', "."}}, program, {}}).refusal, "") << program;
+        EXPECT_NE(dosboxArguments({{{'C', "."}}, program, {}, settingsFile}).refusal, "") << program;
 }
 
 }  // namespace
