@@ -2,8 +2,11 @@
 
 #include "platform/dos/DosNames.h"
 #include "platform/dos/DosboxCommand.h"
+#include "platform/dos/DosboxSettings.h"
 
+#include <algorithm>
 #include <windows.h>
+#include <shlobj.h>
 
 namespace qmel {
 
@@ -104,6 +107,77 @@ std::string dosName(const std::string& directory, const std::string& name)
     return dosCanOpen(alias) ? alias : std::string();
 }
 
+// "C:\\dir" or "\\\\server\\share": not "dir", ".", "\\dir" (the current drive's)
+// nor "C:dir" (the drive's current directory).
+bool isAbsolute(const std::string& path)
+{
+    const bool drive = path.size() >= 3 && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
+                       path[1] == ':' && (path[2] == '\\' || path[2] == '/');
+    const bool network = path.size() >= 3 && (path[0] == '\\' || path[0] == '/') && (path[1] == '\\' || path[1] == '/');
+    return drive || network;
+}
+
+// Where DOSBox keeps the user's settings, and QMel its own: the user's local
+// application data, as DOSBox asks for it.
+std::string localApplicationData()
+{
+    char path[MAX_PATH] = {};
+    if (!SHGetSpecialFolderPathA(nullptr, path, CSIDL_LOCAL_APPDATA, FALSE) || !path[0])
+        return {};
+    return path;
+}
+
+// A whole file, at most limit bytes; "" when it cannot be read.
+std::string readWhole(const std::string& path, std::size_t limit)
+{
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return {};
+    std::string text(limit, '\0');
+    std::size_t filled = 0;
+    DWORD got = 0;
+    while (filled < text.size() &&
+           ReadFile(file, text.data() + filled, static_cast<DWORD>(text.size() - filled), &got, nullptr) && got > 0)
+        filled += got;
+    CloseHandle(file);
+    text.resize(filled);
+    return text;
+}
+
+// Puts QMel's DOSBox settings in their file; "" or why not. The file is
+// rewritten only when its text changes, and then replaced whole, so that a
+// DOSBox starting meanwhile reads the old text or the new one.
+std::string writeDosboxSettings(const std::string& path)
+{
+    const std::string local = localApplicationData();
+    const std::string text = dosboxSettings(readWhole(
+        local + "\\DOSBox\\" + DosboxUserSettingsName, DosboxUserSettingsMaxBytes));
+    if (readWhole(path, text.size() + 1) == text)
+        return {};
+    const std::string folder = path.substr(0, path.find_last_of('\\'));
+    CreateDirectoryA(folder.c_str(), nullptr);
+    const std::string fresh = path + "." + std::to_string(GetCurrentProcessId()) + ".new";
+    const HANDLE file = CreateFileA(fresh.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                    nullptr);
+    DWORD error = 0;
+    if (file == INVALID_HANDLE_VALUE) {
+        error = GetLastError();
+    } else {
+        DWORD written = 0;
+        if (!WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) ||
+            written != text.size())
+            error = GetLastError() ? GetLastError() : ERROR_WRITE_FAULT;
+        if (!CloseHandle(file) && !error)
+            error = GetLastError();
+        if (!error && !MoveFileExA(fresh.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING))
+            error = GetLastError();
+        if (error)
+            DeleteFileA(fresh.c_str());
+    }
+    return error ? "DOSBox's settings cannot be written to " + path + ": error " + std::to_string(error) : "";
+}
+
 // DOSBox mounts a folder by its path with no trailing backslash, except a
 // drive root.
 std::string mountPath(const std::string& directory)
@@ -126,12 +200,20 @@ std::string fullPath(const std::string& path)
 
 std::string findDosbox()
 {
-    std::string onPath(MAX_PATH, '\0');
-    const DWORD length = SearchPathA(nullptr, "DOSBox.exe", nullptr, static_cast<DWORD>(onPath.size()), onPath.data(),
-                                     nullptr);
-    if (length > 0 && length < onPath.size()) {
-        onPath.resize(length);
-        return onPath;
+    // Only absolute PATH entries: an empty or relative one, like the
+    // current directory SearchPath also looks in, would be the ROM folder.
+    const std::string path = environment("PATH");
+    for (std::size_t start = 0; start <= path.size();) {
+        const std::size_t end = std::min(path.find(';', start), path.size());
+        std::string entry = path.substr(start, end - start);
+        start = end + 1;
+        if (entry.size() >= 2 && entry.front() == '"' && entry.back() == '"')
+            entry = entry.substr(1, entry.size() - 2);
+        if (!isAbsolute(entry))
+            continue;
+        const std::string candidate = (entry.back() == '\\' ? entry : entry + "\\") + "DOSBox.exe";
+        if (isFile(candidate))
+            return candidate;
     }
     for (const char* folder : {"ProgramFiles", "ProgramFiles(x86)"}) {
         const std::string found = dosboxBelow(environment(folder));
@@ -139,6 +221,12 @@ std::string findDosbox()
             return found;
     }
     return {};
+}
+
+std::string dosboxSettingsPath()
+{
+    const std::string local = localApplicationData();
+    return local.empty() ? std::string() : local + "\\QMel\\dosbox.conf";
 }
 
 std::string quotedArgument(const std::string& argument)
@@ -200,6 +288,11 @@ std::string startDosProgram(const ProgramStart& start, const std::string& dosbox
         run.arguments.push_back({std::string(1, static_cast<char>('E' + drive)) + ":\\" + name, true});
     }
 
+    run.settingsFile = dosboxSettingsPath();
+    if (run.settingsFile.empty())
+        return "DOSBox's settings have no place: the user has no local application data folder";
+    if (const std::string failure = writeDosboxSettings(run.settingsFile); !failure.empty())
+        return failure;
     const DosboxArguments said = dosboxArguments(run);
     if (!said.refusal.empty())
         return said.refusal;

@@ -10,9 +10,14 @@
 
 namespace qmel {
 
-// DOSBox.exe on PATH, else in a "DOSBox-0.74*" folder of %ProgramFiles% or
-// %ProgramFiles(x86)%; "" when none is installed.
+// DOSBox.exe in an absolute folder on PATH, else in a "DOSBox-0.74*" folder
+// of %ProgramFiles% or %ProgramFiles(x86)%; "" when none is installed. Never
+// the current directory: that is the ROM folder being browsed.
 std::string findDosbox();
+
+// QMel's own DOSBox settings file (platform/dos/DosboxSettings.h), in the
+// user's local application data; "" when the user has none.
+std::string dosboxSettingsPath();
 
 // Starts start.program (a DOS program) through dosbox in the current
 // directory, which becomes drive C:. Returns "" or a short reason.

@@ -176,6 +176,40 @@ TEST_F(EmulatorStartClick, AStartThatCannotHappenShowsWhyInsteadOfReady)
     EXPECT_EQ(test::listNames(dir / "roms"), Strings{});
 }
 
+// A DOS archive unpacks the emulator as DBOY.EXE; "\dboy.exe" names it on
+// the original platform, so here too.
+TEST_F(EmulatorStartClick, TheEmulatorIsFoundIgnoringLetterCase)
+{
+    struct Case {
+        Strings files;    // in the emulator directory
+        std::string run;  // the one started
+    };
+    const Case cases[] = {
+        {{"DBOY.EXE"}, "DBOY.EXE"},
+        {{"Dboy.Exe"}, "Dboy.Exe"},
+        {{"DBOY.EXE", "dboy.exe"}, "dboy.exe"},
+        {{"dboy.exe", "DBOY.EXE", "Dboy.exe"}, "dboy.exe"},
+    };
+    window.edit = "TETRIS.GB";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.run);
+        const std::string emulator = "emu" + std::to_string(recordDirectories);
+        dir.makeDirectory(emulator);
+        for (const std::string& file : c.files)
+            test::installRecorder(dir / (emulator + "/" + file));
+        state.EmulatorDir = dir / emulator;
+        const std::string records = newRecordDirectory();
+        ScopedEnvironment recordTo("QMEL_RECORDER_DIR", records);
+        window.statusTexts.clear();
+        StartClick(state, window, systemPlatform());
+        EXPECT_EQ(window.statusTexts, (Strings{"...Loading...", "...Ready..."}));
+        EXPECT_EQ(state.CommandLine, dir / emulator + "/dboy.exe -verbose 0 \"TETRIS.GB\"");
+        const auto started = test::waitForRecords(records, 1);
+        ASSERT_EQ(started.size(), 1u);
+        EXPECT_EQ(started[0].arguments, (Strings{dir / emulator + "/" + c.run, "-verbose", "0", "TETRIS.GB"}));
+    }
+}
+
 TEST(MailToMe, StartsTheMailHandlerWithTheAuthorsAddress)
 {
     TempDir dir;

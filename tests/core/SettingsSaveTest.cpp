@@ -195,6 +195,89 @@ TEST_F(SettingsSave, TheFilesOwnPermissionsDecide)
     }
 }
 
+// A first run in a sticky directory everyone may write, as /tmp: while the
+// window is open another user puts links under the settings files' names. The
+// save must not write through them into the user's files, whatever the
+// kernel's own protected_symlinks says; the user's own links still work.
+TEST_F(SettingsSave, AnotherUsersLinkInASharedStickyDirectoryIsNotFollowed)
+{
+    const uid_t user = 1001;
+    const uid_t attacker = 1002;
+    const uid_t root = 0;  // the shared directory's owner
+    struct Link {
+        std::string name;    // in the shared directory
+        std::string target;  // "~/" stands for the user's home directory
+        uid_t owner;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Link> links;
+        const char* failing;  // the file named in the failure, or "" for none
+        std::string homeFile; // below the home directory: "" for none
+        std::string homeText; // what it holds afterwards
+    };
+    const Case cases[] = {
+        {"another user's links to the user's files",
+         {{"QMel_DBoyPath.ini", "~/.bashrc", attacker}, {"Qmel_DBoyRoms.ini", "~/.bash_profile", attacker}},
+         "QMel_DBoyPath.ini", ".bashrc", "the user's bashrc"},
+        {"another user's link to a file the user does not have yet",
+         {{"Qmel_DBoyRoms.ini", "~/.bash_profile", attacker}}, "Qmel_DBoyRoms.ini", ".bashrc",
+         "the user's bashrc"},
+        {"another user's link under a case variant",
+         {{"qmel_dboypath.ini", "~/.bashrc", attacker}}, "QMel_DBoyPath.ini", ".bashrc", "the user's bashrc"},
+        {"the user's link to another user's link",
+         {{"QMel_DBoyPath.ini", "planted", user}, {"planted", "~/.bashrc", attacker}}, "QMel_DBoyPath.ini",
+         ".bashrc", "the user's bashrc"},
+        {"another user's link to a directory on the way",
+         {{"QMel_DBoyPath.ini", "planted/.bashrc", user}, {"planted", "~", attacker}}, "QMel_DBoyPath.ini",
+         ".bashrc", "the user's bashrc"},
+        {"the user's own link to the user's file",
+         {{"QMel_DBoyPath.ini", "~/.bashrc", user}}, "", ".bashrc", "/new emu"},
+        {"the user's own link to a new file of the user's",
+         {{"Qmel_DBoyRoms.ini", "~/roms.ini", user}}, "", "roms.ini", "/new roms"},
+        {"a link of the directory's owner", {{"QMel_DBoyPath.ini", "~/.bashrc", root}}, "", ".bashrc", "/new emu"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir top;
+        ASSERT_EQ(chmod(top.path().c_str(), 0755), 0);
+        top.makeDirectory("shared");
+        ASSERT_EQ(chmod((top / "shared").c_str(), 01777), 0);
+        top.makeDirectory("home");
+        top.write("home/.bashrc", "the user's bashrc");
+        for (const char* mine : {"home", "home/.bashrc"})
+            ASSERT_EQ(chown((top / mine).c_str(), user, user), 0);
+        for (const Link& link : c.links) {
+            const std::string target =
+                link.target.starts_with("~") ? top / "home" + link.target.substr(1) : link.target;
+            const std::string at = top / ("shared/" + link.name);
+            ASSERT_EQ(symlink(target.c_str(), at.c_str()), 0) << at;
+            ASSERT_EQ(lchown(at.c_str(), link.owner, link.owner), 0) << at;
+        }
+        state.EmulatorDir = top / "shared";
+        window.memo1 = "/new emu";
+        window.memo2 = "/new roms";
+        const auto result = test::runInChild([&]() -> std::vector<std::string> {
+            if (setgroups(0, nullptr) != 0 || setresgid(user, user, user) != 0 ||
+                setresuid(user, user, user) != 0)
+                return {test::SkipMarker, "cannot become user 1001"};
+            return {save(state, window)};
+        });
+        ASSERT_TRUE(result.exitedCleanly) << result.fields.at(0);
+        if (result.fields.at(0) == test::SkipMarker)
+            GTEST_SKIP() << result.fields.at(1);
+        EXPECT_EQ(result.fields.at(0), *c.failing ? "Cannot create file " + top / "shared/" + c.failing : "");
+        EXPECT_EQ(readBytes(top / ("home/" + c.homeFile)), c.homeText);
+        EXPECT_FALSE(test::pathExists(top / "home/.bash_profile")) << "a file was made through the link";
+        if (*c.failing == '\0')
+            continue;
+        // Nothing written into the user's home, and what was written is in
+        // the shared directory itself.
+        const Names home = listNames(top / "home");
+        EXPECT_EQ(home, (Names{".bashrc"}));
+    }
+}
+
 TEST_F(SettingsSave, ShortWriteFailsAndKeepsTheOldFile)
 {
     // The child may write at most 100 bytes per file, so a longer memo is cut short.

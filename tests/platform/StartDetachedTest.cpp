@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -147,6 +149,63 @@ TEST_F(StartDetached, AFailedStartSaysWhyAndLeavesNoChild)
     const std::vector<RecordedStart> started = test::waitForRecords(records, 1);
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0].arguments, (std::vector<std::string>{dir / "dboy.exe", "after"}));
+}
+
+// PATH=":/usr/bin" or "." means the current directory, and the current
+// directory is the ROM folder being browsed: a "dosbox", "wine" or "xdg-open"
+// planted there must never run. Only absolute entries are searched.
+TEST_F(StartDetached, NothingInTheRomFolderRunsThroughAnEmptyOrRelativePathEntry)
+{
+    dir.makeDirectory("roms");
+    dir.makeDirectory("bin");  // on PATH, absolute, and empty
+    for (const char* name : {"dosbox", "wine", "xdg-open"}) {
+        dir.write(std::string("roms/") + name, "#!/bin/sh\n: >\"" + dir / "ran-" + name + "\"\n");
+        ASSERT_EQ(chmod((dir / "roms/" + name).c_str(), 0755), 0);
+    }
+    // A DOS and a Windows dboy.exe: MZ, and MZ with a PE header at 0x40.
+    std::string dos = "MZ" + std::string(62, '\0');
+    std::string windows = dos + std::string("PE\0\0", 4) + std::string(60, '\0');
+    windows[0x3C] = 0x40;
+    dir.write("dos/dboy.exe", dos);
+    dir.write("windows/dboy.exe", windows);
+    struct Start {
+        const char* lookedUp;
+        std::function<std::string(PosixPlatform&)> start;
+        std::string notFound;
+    };
+    const Start starts[] = {
+        {"dosbox",
+         [&](PosixPlatform& p) { return p.startDetached({dir / "dos/dboy.exe", {"-verbose", "0", "X.GB"}, {}, false}); },
+         "DOSBox is not installed: sudo apt install dosbox"},
+        {"wine",
+         [&](PosixPlatform& p) {
+             return p.startDetached({dir / "windows/dboy.exe", {"-verbose", "0", "X.GB"}, {}, false});
+         },
+         "Wine is not installed: sudo apt install wine"},
+        {"xdg-open", [](PosixPlatform& p) { return p.openAddress("mailto:someone@example.org"); },
+         "xdg-open is not installed"},
+    };
+    const std::string bin = dir / "bin";
+    const std::string paths[] = {":" + bin, bin + ":", bin + "::" + bin, ".:" + bin, "./:" + bin, "../roms:" + bin, "roms"};
+    ScopedCurrentDirectory inRoms(dir / "roms");
+    PosixPlatform platform;
+    for (const std::string& path : paths) {
+        ScopedEnvironment searched("PATH", path);
+        for (const Start& s : starts) {
+            SCOPED_TRACE(path + " " + s.lookedUp);
+            EXPECT_EQ(s.start(platform), s.notFound);
+        }
+    }
+    // The same folder named absolutely is searched: the planted programs do run.
+    ScopedEnvironment searched("PATH", dir / "roms");
+    for (const Start& s : starts) {
+        SCOPED_TRACE(s.lookedUp);
+        EXPECT_EQ(s.start(platform), "");
+        const std::string mark = dir / "ran-" + s.lookedUp;
+        for (int tries = 0; tries < 500 && !test::pathExists(mark); ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_TRUE(test::pathExists(mark));
+    }
 }
 
 TEST_F(StartDetached, TheProgramGetsNoneOfTheLaunchersFiles)
