@@ -7,6 +7,7 @@
 
 #include "core/Launches.h"
 #include "platform/dos/DosNames.h"
+#include "platform/dos/DosboxSettings.h"
 #include "support/DosRecorder.h"
 #include "support/TempDir.h"
 
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <unistd.h>
 
 namespace qmel {
@@ -245,6 +247,69 @@ TEST_F(DosboxStartClick, TheMaskAndOtherTextsThatNameNoFileArePassedAsTheyAre)
         EXPECT_EQ(record.count("TAIL") ? record.at("TAIL") : "", " -verbose 0 \"" + edit + "\"");
         EXPECT_EQ(record.count("OPEN") ? record.at("OPEN") : "", opened);
         EXPECT_EQ(test::listNames(dir / "roms"), Strings{});
+    }
+}
+
+// Without a settings file to read, DOSBox reads a dosbox.conf from its working
+// directory, the ROM folder: so when the user's own cannot be read or made
+// (HOME not writable), one planted there took effect. Its ems=false would
+// take DOSBox's EMS device EMMXXXX0 away from the DOS program.
+TEST_F(DosboxStartClick, ADosboxConfInTheRomFolderIsNeverRead)
+{
+    dir.write("roms/dosbox.conf", "[dos]\r\nems=false\r\n");
+    dir.write("not a directory", "");
+    headless.emplace(dir / "not a directory/home");
+    Strings statusTexts;
+    // A text that names no file, passed in quotes as the recorder wants it.
+    const auto record = start(dir / "roms", "C:\\EMMXXXX0", statusTexts);
+    EXPECT_EQ(statusTexts, (Strings{"...Loading...", "...Ready..."}));
+    EXPECT_EQ(record.count("OPEN") ? record.at("OPEN") : "(no record)", "OK")
+        << "no EMS device: the ROM folder's dosbox.conf was read";
+}
+
+// DOSBox runs the emulator at full speed, but cycles the user set in their
+// own DOSBox settings stay theirs. The speed program counts the BIOS ticks
+// its work takes in DOS time, which DOSBox measures in cycles: at a fixed
+// 1,000 cycles a millisecond, one instruction a cycle, 54.9 ms a tick.
+TEST_F(DosboxStartClick, CyclesTheUserChoseAreKept)
+{
+    if (test::dosSpeedProgram().empty())
+        GTEST_SKIP() << "the DOS speed program was not built: nasm is missing";
+    std::filesystem::copy_file(test::dosSpeedProgram(), emulatorDir + "/dboy.exe",
+                               std::filesystem::copy_options::overwrite_existing);
+    const int rounds = 8;
+    dir.write("roms/WORK.GB", std::string{static_cast<char>(rounds), 0});
+    const double fixedTicks = rounds * test::DosSpeedInstructionsPerRound / 1000.0 / 54.9254;
+    struct Case {
+        const char* what;
+        std::string settings;  // the user's DOSBox settings file; "" for none
+        bool fixed;            // at 1,000 cycles a millisecond
+    };
+    const Case cases[] = {
+        {"no settings of the user's", "", false},
+        {"DOSBox's generated settings", "[cpu]\ncore=auto\ncputype=auto\ncycles=auto\n", false},
+        {"the user's fixed cycles", "[cpu]\ncore=auto\ncycles=fixed 1000\n", true},
+        {"the user's core and cycles", "[cpu]\ncore=normal\ncycles=fixed 1000\n", true},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string home = "home" + std::to_string(++number);
+        dir.makeDirectory(home);
+        if (!c.settings.empty())
+            dir.write(home + "/" + DosboxUserSettingsFolder + "/" + DosboxUserSettingsName, c.settings);
+        headless.emplace(dir / home);
+        std::remove((dir / "roms/SPEED.OUT").c_str());
+        Strings statusTexts;
+        start(dir / "roms", "WORK.GB", statusTexts);
+        EXPECT_EQ(statusTexts, (Strings{"...Loading...", "...Ready..."}));
+        ASSERT_TRUE(test::pathExists(dir / "roms/SPEED.OUT")) << "the speed program wrote nothing";
+        const double ticks = std::atof(test::readBytes(dir / "roms/SPEED.OUT").c_str());
+        std::printf("FIGURE %s: %.0f ticks (%.1f at 1,000 cycles a millisecond)\n", c.what, ticks, fixedTicks);
+        if (c.fixed)
+            EXPECT_NEAR(ticks, fixedTicks, fixedTicks * 0.2);
+        else
+            EXPECT_LT(ticks, fixedTicks / 2);
     }
 }
 

@@ -15,6 +15,8 @@ namespace fs = std::filesystem;
 
 std::string dosRecorderProgram() { return QMEL_DOS_RECORDER_PATH; }
 
+std::string dosSpeedProgram() { return QMEL_DOS_SPEED_PATH; }
+
 void installDosRecorder(const std::string& path)
 {
     fs::copy_file(dosRecorderProgram(), path, fs::copy_options::overwrite_existing);

@@ -16,6 +16,13 @@ namespace qmel::test {
 std::string dosRecorderProgram();
 void installDosRecorder(const std::string& path);
 
+// Path of the assembled DOS speed program (bench/dosspeed.asm); empty when
+// it was not built. It reads a count of rounds from the file it is given and
+// writes SPEED.OUT into its current directory: the BIOS ticks they took.
+std::string dosSpeedProgram();
+// DOS instructions in each round of the speed program.
+inline constexpr long DosSpeedInstructionsPerRound = 4L * 65536;
+
 // The record's fields (TAIL, SELF, CWD, ARG, OPEN, HEAD), or nothing yet.
 std::map<std::string, std::string> readDosRecord(const std::string& path);
 
