@@ -4,6 +4,7 @@
 #include "FakeWindow.h"
 
 #include "core/Launches.h"
+#include "platform/win32/Win32DosboxStart.h"
 #include "support/Recorder.h"
 #include "support/TempDir.h"
 
@@ -82,7 +83,8 @@ TEST_F(WindowsStartClick, ADosEmulatorRunsInDosboxInTheRomDirectory)
     EXPECT_EQ(started[0].workingDirectory, dir / "ROMS");
     ASSERT_EQ((dir / "DBOY").find(' '), std::string::npos);
     EXPECT_EQ(started[0].arguments,
-              Strings{dir / "BIN/DOSBox.exe" + " -userconf -noautoexec -c \"@echo off\" -c \"mount c .\" -c \"mount d " +
+              Strings{dir / "BIN/DOSBox.exe" + " -userconf -conf " + quotedArgument(dosboxSettingsPath()) +
+                      " -noautoexec -c \"@echo off\" -c \"mount c .\" -c \"mount d " +
                       dir / "DBOY" + "\" -c c: -c \"D:\\DBOY.EXE -verbose 0 \\\"TETRIS.GB\\\"\" -c exit"});
 }
 

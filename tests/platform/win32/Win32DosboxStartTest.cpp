@@ -3,6 +3,7 @@
 // header: what is checked is the exact command line DOSBox would get, its
 // directory, and that the DOS name it passes opens the right ROM.
 
+#include "platform/dos/DosboxSettings.h"
 #include "platform/win32/Win32DosboxStart.h"
 #include "platform/win32/Win32Platform.h"
 
@@ -10,7 +11,10 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 #include <windows.h>
+#include <shlobj.h>
 
 namespace qmel {
 namespace {
@@ -110,6 +114,82 @@ TEST_F(Win32DosboxStartTest, FindsDosboxOnPathElseInItsInstallFolder)
     EXPECT_EQ(findDosbox(), dir / "PF/DOSBox-0.74-3/DOSBox.exe");
 }
 
+// The current directory is the ROM folder being browsed: a DOSBox.exe planted
+// there must never run, whatever PATH holds. Only absolute PATH entries and
+// the install folders are searched.
+TEST_F(Win32DosboxStartTest, NeverFindsDosboxInTheRomFolder)
+{
+    test::installRecorder(dir / "ROMS/DOSBox.exe");
+    dir.makeDirectory("ROMS/sub");
+    test::installRecorder(dir / "ROMS/sub/DOSBox.exe");
+    ASSERT_EQ(platform.changeDirectory(dir / "ROMS"), 0);
+    const std::string bin = dir / "BIN";
+    const std::string paths[] = {
+        bin,                 // the current directory is searched before PATH
+        ";" + bin,           // an empty entry
+        ".;" + bin,          // the current directory by name
+        "sub;" + bin,        // relative
+        "\"sub\";" + bin,    // relative, quoted
+        "\\" + (dir / "ROMS").substr(3) + ";" + bin,  // from the current drive's root
+        bin.substr(0, 2) + "sub;" + bin,                  // "C:sub", from the drive's current directory
+    };
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        ScopedEnvironment searched("PATH", path);
+        EXPECT_EQ(findDosbox(), bin + "\\DOSBox.exe");
+    }
+    {
+        ScopedEnvironment searched("PATH", ";.;sub;" + environment("windir") + "\\system32");
+        ScopedEnvironment programFiles("ProgramFiles", dir / "NOSUCH");
+        ScopedEnvironment programFiles86("ProgramFiles(x86)", dir / "NOSUCH");
+        EXPECT_EQ(findDosbox(), "");
+    }
+    ScopedEnvironment quoted("PATH", "\"" + bin + "\";" + environment("PATH"));
+    EXPECT_EQ(findDosbox(), bin + "\\DOSBox.exe");
+
+    // And the start itself runs the installed DOSBox.
+    dir.write("ROMS/TETRIS.GB", "ROM");
+    ScopedEnvironment searched("PATH", ".;" + bin);
+    test::RecordedStart started;
+    ASSERT_EQ(start(dir / "DBOY", "TETRIS.GB", started), "");
+    ASSERT_EQ(started.arguments.size(), 1u);
+    EXPECT_TRUE(started.arguments[0].starts_with(bin + "\\DOSBox.exe ")) << started.arguments[0];
+}
+
+// DOSBox gets QMel's own settings file, in the user's local application
+// data: full speed, unless the user's own DOSBox settings chose cycles.
+TEST_F(Win32DosboxStartTest, DosboxGetsQMelsOwnSettingsFile)
+{
+    char local[MAX_PATH] = {};
+    ASSERT_TRUE(SHGetSpecialFolderPathA(nullptr, local, CSIDL_LOCAL_APPDATA, FALSE));
+    EXPECT_EQ(dosboxSettingsPath(), std::string(local) + "\\QMel\\dosbox.conf");
+    const std::string userFolder = std::string(local) + "\\DOSBox";
+    const std::string userSettings = userFolder + "\\" + DosboxUserSettingsName;
+    ASSERT_FALSE(test::pathExists(userSettings)) << "this test would change the user's own DOSBox settings";
+    dir.write("ROMS/TETRIS.GB", "ROM");
+    const std::string users[] = {"", "[cpu]\r\ncycles=fixed 1000\r\n", ""};
+    for (const std::string& user : users) {
+        SCOPED_TRACE(user);
+        if (!user.empty()) {
+            CreateDirectoryA(userFolder.c_str(), nullptr);
+            FILE* file = std::fopen(userSettings.c_str(), "wb");
+            ASSERT_NE(file, nullptr);
+            std::fwrite(user.data(), 1, user.size(), file);
+            std::fclose(file);
+        } else {
+            DeleteFileA(userSettings.c_str());
+        }
+        test::RecordedStart started;
+        ASSERT_EQ(start(dir / "DBOY", "TETRIS.GB", started), "");
+        EXPECT_NE(started.arguments.at(0).find(" -conf " + quotedArgument(dosboxSettingsPath()) + " "),
+                  std::string::npos);
+        EXPECT_EQ(test::readBytes(dosboxSettingsPath()), dosboxSettings(user));
+    }
+    DeleteFileA(userSettings.c_str());
+    RemoveDirectoryA(userFolder.c_str());
+    EXPECT_NE(test::readBytes(dosboxSettingsPath()).find("cycles=max"), std::string::npos);
+}
+
 TEST_F(Win32DosboxStartTest, QuotesArgumentsAsTheCommandLineParsersReadThem)
 {
     const std::pair<std::string, std::string> cases[] = {
@@ -148,8 +228,8 @@ TEST_F(Win32DosboxStartTest, RunsDosboxInTheRomFolderWithADosNameThatOpensTheRom
         ASSERT_EQ(start(emulatorDir, rom, started), "");
         EXPECT_EQ(started.workingDirectory, dir / "ROMS");
         ASSERT_EQ(started.arguments.size(), 1u);
-        const std::string head = dir / "BIN/DOSBox.exe" +
-                                 " -userconf -noautoexec -c \"@echo off\" -c \"mount c .\" -c \"mount d " +
+        const std::string head = dir / "BIN/DOSBox.exe" + " -userconf -conf " + quotedArgument(dosboxSettingsPath()) +
+                                 " -noautoexec -c \"@echo off\" -c \"mount c .\" -c \"mount d " +
                                  emulatorDir + "\" -c c: -c \"D:\\DBOY.EXE -verbose 0 \\\"";
         const std::string tail = "\\\"\" -c exit";
         const std::string& line = started.arguments[0];
