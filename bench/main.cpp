@@ -4,6 +4,7 @@
 
 #include "bench/Cases.h"
 #include "bench/Comparisons.h"
+#include "bench/DosSpeed.h"
 #include "bench/StartupProbe.h"
 #include "ui/qt/ApplicationSetUp.h"
 
@@ -44,6 +45,8 @@ const Group groups[] = {
      {{programSide, startup}, {baselineSide, startupTextWindow}, {emptyWindowSide, startupEmptyWindow}},
      1,
      15},
+    // One DOSBox run per iteration, a second or more each.
+    {"dos_speed", {{programSide, dosSpeed}, {baselineSide, dosSpeedBaseline}}, 1, 5},
 };
 
 const std::vector<Comparison> comparisons = {
@@ -56,6 +59,8 @@ const std::vector<Comparison> comparisons = {
     // with text can avoid: a figure to look at, not a limit.
     {"startup_vs_empty_window", Measure::Ratio, std::nullopt, "startup", emptyWindowSide},
     {"memory_100k", Measure::BytesPerRow, 300},
+    // QMel's DOSBox against DOSBox at its fastest.
+    {"dos_speed", Measure::Ratio, 1.3},
 };
 
 void add(const std::string& name, void (*run)(benchmark::State&), int iterations)
