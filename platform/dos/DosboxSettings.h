@@ -11,6 +11,7 @@
 // working directory, the ROM folder. DOSBox 0.74 lets the -conf file's
 // values win over the user's, so a core or cycles the user chose is left out.
 
+#include <cstddef>
 #include <string>
 
 namespace qmel {

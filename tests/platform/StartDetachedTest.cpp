@@ -175,7 +175,9 @@ TEST_F(StartDetached, NothingInTheRomFolderRunsThroughAnEmptyOrRelativePathEntry
     };
     const Start starts[] = {
         {"dosbox",
-         [&](PosixPlatform& p) { return p.startDetached({dir / "dos/dboy.exe", {"-verbose", "0", "X.GB"}, {}, false}); },
+         [&](PosixPlatform& p) {
+             return p.startDetached({dir / "dos/dboy.exe", {"-verbose", "0", "X.GB"}, {}, false});
+         },
          "DOSBox is not installed: sudo apt install dosbox"},
         {"wine",
          [&](PosixPlatform& p) {
@@ -186,7 +188,8 @@ TEST_F(StartDetached, NothingInTheRomFolderRunsThroughAnEmptyOrRelativePathEntry
          "xdg-open is not installed"},
     };
     const std::string bin = dir / "bin";
-    const std::string paths[] = {":" + bin, bin + ":", bin + "::" + bin, ".:" + bin, "./:" + bin, "../roms:" + bin, "roms"};
+    const std::string paths[] = {":" + bin,   bin + ":",        bin + "::" + bin, ".:" + bin,
+                                 "./:" + bin, "../roms:" + bin, "roms"};
     ScopedCurrentDirectory inRoms(dir / "roms");
     PosixPlatform platform;
     for (const std::string& path : paths) {
