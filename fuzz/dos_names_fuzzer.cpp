@@ -3,6 +3,7 @@
 #include "FuzzCheck.h"
 #include "platform/dos/DosNames.h"
 #include "platform/dos/DosboxCommand.h"
+#include "platform/dos/DosboxSettings.h"
 #include "platform/dos/ProgramKind.h"
 
 #include <algorithm>
@@ -62,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             check(qmel::isCleanShortName(names[i]) && qmel::dosCanOpen(qmel::dosUpperCase(names[i])));
     }
 
-    qmel::DosProgramRun run{{{'C', "."}, {'D', names[0]}}, "D:\\DBOY.EXE", {}};
+    qmel::DosProgramRun run{{{'C', "."}, {'D', names[0]}}, "D:\\DBOY.EXE", {}, "/proc/self/fd/5"};
     for (size_t i = 1; i < names.size(); ++i)
         run.arguments.push_back({names[i], i % 2 == 0});
     const qmel::DosboxArguments said = qmel::dosboxArguments(run);
@@ -78,6 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    // Any user's DOSBox settings give QMel's [cpu] section, and nothing of theirs.
+    const std::string settings = qmel::dosboxSettings(std::string(bytes));
+    check(settings.find("\n[cpu]\n") != std::string::npos && settings.size() < 200);
     const std::string_view head = bytes.substr(0, qmel::ProgramHeadSize);
     std::string_view newHeader;
     if (const auto offset = qmel::newHeaderOffset(head, size))
