@@ -107,8 +107,9 @@ std::string dosName(const std::string& directory, const std::string& name)
     return dosCanOpen(alias) ? alias : std::string();
 }
 
-// "C:\\dir" or "\\\\server\\share": not "dir", ".", "\\dir" (the current drive's)
-// nor "C:dir" (the drive's current directory).
+// A path from a drive's root (C:\dir) or a network share (\\server\share);
+// not dir, nor . , nor \dir (from the current drive's root), nor C:dir (from
+// that drive's current directory).
 bool isAbsolute(const std::string& path)
 {
     const bool drive = path.size() >= 3 && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
