@@ -105,7 +105,7 @@ std::string PosixPlatform::startDetached(const ProgramStart& start)
         const std::string dosbox = findOnPath("dosbox");
         if (dosbox.empty())
             return "DOSBox is not installed: sudo apt install dosbox";
-        return startDosProgram(program, start.arguments, dosbox);
+        return startDosProgram(program, start.arguments, start.fileArgument, dosbox);
     }
     case ProgramKind::NotAProgram:
         break;
