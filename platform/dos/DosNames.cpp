@@ -252,6 +252,21 @@ bool isDosStartLink(std::string_view name, std::string_view target)
            name == hashedShortName(target);
 }
 
+std::string reachableAlias(const std::vector<std::string>& names, std::size_t index)
+{
+    const std::vector<std::string> given = dosboxNames(names);
+    const std::string& alias = given.at(index);
+    if (!dosCanOpen(alias))
+        return {};
+    // DOSBox numbers past names that already look like its aliases: such a
+    // name and an alias can coincide, and then either may be opened.
+    for (std::size_t other = 0; other < given.size(); ++other) {
+        if (other != index && given[other] == alias)
+            return {};
+    }
+    return alias;
+}
+
 std::string windowsDosName(const std::vector<std::string>& names, std::size_t index,
                            const std::string& windowsShortName)
 {
@@ -261,19 +276,14 @@ std::string windowsDosName(const std::vector<std::string>& names, std::size_t in
     if (isCleanShortName(shortName)) {
         // Windows' short name reaches the file through DOSBox's host calls,
         // unless DOSBox gives that name to another entry.
+        const std::vector<std::string> given = dosboxNames(names);
         bool shadowed = false;
-        const std::vector<std::string> given = shortName.find('~') == std::string::npos
-                                                   ? std::vector<std::string>()
-                                                   : dosboxNames(names);
-        for (std::size_t other = 0; other < names.size() && !shadowed; ++other) {
-            shadowed = other != index && (dosUpperCase(names[other]) == shortName ||
-                                          (!given.empty() && given[other] == shortName));
-        }
+        for (std::size_t other = 0; other < names.size() && !shadowed; ++other)
+            shadowed = other != index && (given[other] == shortName || dosUpperCase(names[other]) == shortName);
         if (!shadowed)
             return shortName;
     }
-    const std::string alias = dosboxAlias(names, index);
-    return dosCanOpen(alias) ? alias : std::string();
+    return reachableAlias(names, index);
 }
 
 bool dosCanOpen(std::string_view dosName)

@@ -54,6 +54,11 @@ std::string dosboxAlias(const std::vector<std::string>& names, std::size_t index
 // name upper-cased, or its alias.
 std::vector<std::string> dosboxNames(const std::vector<std::string>& names);
 
+// DOSBox's alias for names[index] when a DOS program can open it and DOSBox
+// gives that name to no other entry (a name that looks like an alias can
+// coincide with one); else "".
+std::string reachableAlias(const std::vector<std::string>& names, std::size_t index);
+
 // True when a directory entry name, a symbolic link to target, is one the
 // launcher made for a DOS start: its target is a sibling whose hashed short
 // name it bears. Such links are no files of the user's.

@@ -115,9 +115,9 @@ public:
         if (lock.fd >= 0)
             close(lock.fd);
         // A folder we may not write to: DOSBox's own alias, when a DOS
-        // program can open it and it is no device.
-        const std::string alias = dosboxAlias(names, index);
-        if (dosCanOpen(alias))
+        // program can open it, it is no device and no other entry has it.
+        const std::string alias = reachableAlias(names, index);
+        if (!alias.empty())
             return alias;
         failure_ = "no DOS name can reach " + name;
         if (lock.state == RomLock::HeldElsewhere)
