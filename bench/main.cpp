@@ -4,6 +4,7 @@
 
 #include "bench/Cases.h"
 #include "bench/Comparisons.h"
+#include "bench/DosStart.h"
 #include "bench/StartupProbe.h"
 #include "ui/qt/ApplicationSetUp.h"
 
@@ -44,6 +45,14 @@ const Group groups[] = {
      {{programSide, startup}, {baselineSide, startupTextWindow}, {emptyWindowSide, startupEmptyWindow}},
      1,
      15},
+    // The launcher's part of a DOS start: no baseline, a limit in time.
+    {"dos_start_30k", {{programSide, dosStart30kWritable}}, 10, 3},
+    {"dos_start_30k_read_only", {{programSide, dosStart30kReadOnly}}, 10, 3},
+    // Until the DOS program has opened its ROM under real DOSBox: seconds
+    // each, given as information.
+    {"dos_open_1k", {{programSide, dosOpen1k}}, 1, 1},
+    {"dos_open_10k", {{programSide, dosOpen10k}}, 1, 1},
+    {"dos_open_30k", {{programSide, dosOpen30k}}, 1, 1},
 };
 
 const std::vector<Comparison> comparisons = {
@@ -56,6 +65,11 @@ const std::vector<Comparison> comparisons = {
     // with text can avoid: a figure to look at, not a limit.
     {"startup_vs_empty_window", Measure::Ratio, std::nullopt, "startup", emptyWindowSide},
     {"memory_100k", Measure::BytesPerRow, 300},
+    {"dos_start_30k", Measure::Milliseconds, 50},
+    {"dos_start_30k_read_only", Measure::Milliseconds, 50},
+    {"dos_open_1k", Measure::Milliseconds, std::nullopt},
+    {"dos_open_10k", Measure::Milliseconds, std::nullopt},
+    {"dos_open_30k", Measure::Milliseconds, std::nullopt},
 };
 
 void add(const std::string& name, void (*run)(benchmark::State&), int iterations)
@@ -108,6 +122,7 @@ int main(int argc, char* argv[])
     ComparisonReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     cleanUp();
+    cleanUpDosStart();
     benchmark::Shutdown();
     return reporter.printResults(comparisons, stdout) ? 0 : 1;
 }

@@ -10,6 +10,21 @@ namespace qmel {
 
 namespace {
 
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// ASCII letters ignoring case, without a copy: folders hold tens of
+// thousands of names.
+bool equalIgnoringCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (upper(a[i]) != upper(b[i]))
+            return false;
+    }
+    return true;
+}
+
 bool isCleanCharacter(unsigned char c)
 {
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
@@ -50,16 +65,20 @@ bool looksLikeAlias(std::string_view base)
 // is numbered in one pass.
 class AliasNumbering {
 public:
-    std::string give(const std::string& name)
+    explicit AliasNumbering(std::size_t entries) { ownNames_.reserve(std::min<std::size_t>(entries, 1024)); }
+
+    std::string give(std::string_view name)
     {
-        std::string tmpName;
-        bool forced = false;
-        for (char c : dosUpperCase(name)) {
-            if (c == ' ')
-                forced = true;
-            else
-                tmpName.push_back(c);
+        // One buffer for every entry: no allocation per name.
+        std::string& tmpName = tmpName_;
+        tmpName.resize(name.size());
+        std::size_t kept = 0;
+        for (char c : name) {
+            if (c != ' ')
+                tmpName[kept++] = upper(c);
         }
+        bool forced = kept != name.size();
+        tmpName.resize(kept);
         std::size_t dot = tmpName.find('.');
         std::size_t baseLength = tmpName.size();
         if (dot != std::string::npos) {
@@ -70,22 +89,30 @@ public:
             dot = tmpName.find('.');
             baseLength = dot == std::string::npos ? tmpName.size() : dot;
         }
-        forced = forced || baseLength > 8 || given_.contains(tmpName);
+        // Names given out are at most 12 characters long.
+        forced = forced || baseLength > 8 || (tmpName.size() <= 12 && isGiven(tmpName));
         if (!forced) {
-            given_.insert(tmpName);
+            ownNames_.insert(tmpName);
             return tmpName;
         }
 
         const int number = highestSharing(tmpName, baseLength) + 1;
         const std::string digits = std::to_string(number);
         const std::size_t keep = baseLength + digits.size() + 1 > 8 ? 8 - digits.size() - 1 : baseLength;
-        std::string alias = tmpName.substr(0, keep) + "~" + digits;
+        std::string alias(tmpName, 0, keep);
+        alias += '~';
+        alias += digits;
         if (dot != std::string::npos) {
-            const std::string extension = tmpName.substr(tmpName.rfind('.') + 1, 3);
-            if (!extension.empty())
-                alias += "." + extension;
+            const std::size_t extension = tmpName.rfind('.') + 1;
+            if (extension < tmpName.size()) {
+                alias += '.';
+                alias.append(tmpName, extension, 3);
+            }
         }
-        given_.insert(alias);
+        if (aliasesLooked_)
+            aliases_.insert(alias);
+        else
+            unlookedAliases_.push_back(alias);
         remember(alias, number);
         return alias;
     }
@@ -104,8 +131,25 @@ private:
     struct Highest {
         Shape shape;
         // By compare length - tilde, then prefix: the highest number.
-        std::vector<std::unordered_map<std::string, int>> byLength;
+        std::vector<std::unordered_map<std::uint64_t, int>> byLength;
     };
+
+    // A name given out before: an entry's own name, or an alias. Only a name
+    // with a tilde can be an alias, and few folders hold one, so the aliases
+    // are put in a set only once such a name turns up.
+    bool isGiven(const std::string& tmpName)
+    {
+        if (ownNames_.contains(tmpName))
+            return true;
+        if (tmpName.find('~') == std::string::npos)
+            return false;
+        if (!aliasesLooked_) {
+            aliasesLooked_ = true;
+            aliases_.insert(unlookedAliases_.begin(), unlookedAliases_.end());
+            unlookedAliases_.clear();
+        }
+        return aliases_.contains(tmpName);
+    }
 
     static std::size_t compareLength(const Shape& shape, std::size_t baseLength)
     {
@@ -113,11 +157,16 @@ private:
         return std::max(shape.tilde, base > shape.numberSize ? base - shape.numberSize : 0);
     }
 
-    // strncmp's view of a text over count characters: the text ends at its
-    // end, so a shorter text is told apart by the end mark.
-    static std::string compared(const std::string& text, std::size_t count)
+    // strncmp's view of a text over count (at most 8) characters, packed in
+    // a number: a shorter text ends in a zero byte, as a C string does, and
+    // no name holds one.
+    static std::uint64_t compared(const std::string& text, std::size_t count)
     {
-        return text.size() >= count ? text.substr(0, count) : text + '\0';
+        std::uint64_t key = 0;
+        const std::size_t used = std::min(text.size(), count);
+        for (std::size_t i = 0; i < used; ++i)
+            key |= static_cast<std::uint64_t>(static_cast<unsigned char>(text[i])) << (8 * i);
+        return key;
     }
 
     int highestSharing(const std::string& tmpName, std::size_t baseLength) const
@@ -154,20 +203,22 @@ private:
         }
     }
 
-    std::unordered_set<std::string> given_;
+    std::unordered_set<std::string> ownNames_;
+    std::unordered_set<std::string> aliases_;
+    std::vector<std::string> unlookedAliases_;
+    bool aliasesLooked_ = false;
     std::vector<Highest> shapes_;
+    std::string tmpName_;
 };
 
 }  // namespace
 
 std::string dosUpperCase(std::string_view name)
 {
-    std::string upper(name);
-    for (char& c : upper) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
-    return upper;
+    std::string upperCase(name);
+    for (char& c : upperCase)
+        c = upper(c);
+    return upperCase;
 }
 
 bool isCleanShortName(std::string_view name)
@@ -187,9 +238,8 @@ bool keepsOwnName(const std::vector<std::string>& names, std::size_t index)
     const std::string& name = names.at(index);
     if (!isCleanShortName(name) || looksLikeAlias(name.substr(0, name.find('.'))))
         return false;
-    const std::string upper = dosUpperCase(name);
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (i != index && dosUpperCase(names[i]) == upper)
+        if (i != index && equalIgnoringCase(names[i], name))
             return false;
     }
     return true;
@@ -197,9 +247,8 @@ bool keepsOwnName(const std::vector<std::string>& names, std::size_t index)
 
 bool othersShareIgnoringCase(const std::vector<std::string>& names, std::string_view name)
 {
-    const std::string upper = dosUpperCase(name);
     return std::any_of(names.begin(), names.end(),
-                       [&](const std::string& other) { return other != name && dosUpperCase(other) == upper; });
+                       [&](const std::string& other) { return other != name && equalIgnoringCase(other, name); });
 }
 
 std::string hashedShortName(std::string_view longName)
@@ -230,7 +279,7 @@ std::string hashedShortName(std::string_view longName)
 
 std::string dosboxAlias(const std::vector<std::string>& names, std::size_t index)
 {
-    AliasNumbering numbering;
+    AliasNumbering numbering(index + 1);
     for (std::size_t i = 0; i < index; ++i)
         numbering.give(names[i]);
     return numbering.give(names.at(index));
@@ -238,7 +287,7 @@ std::string dosboxAlias(const std::vector<std::string>& names, std::size_t index
 
 std::vector<std::string> dosboxNames(const std::vector<std::string>& names)
 {
-    AliasNumbering numbering;
+    AliasNumbering numbering(names.size());
     std::vector<std::string> given;
     given.reserve(names.size());
     for (const std::string& name : names)
@@ -279,7 +328,7 @@ std::string windowsDosName(const std::vector<std::string>& names, std::size_t in
         const std::vector<std::string> given = dosboxNames(names);
         bool shadowed = false;
         for (std::size_t other = 0; other < names.size() && !shadowed; ++other)
-            shadowed = other != index && (given[other] == shortName || dosUpperCase(names[other]) == shortName);
+            shadowed = other != index && (given[other] == shortName || equalIgnoringCase(names[other], shortName));
         if (!shadowed)
             return shortName;
     }
