@@ -145,6 +145,7 @@ private:
             return false;
         if (!aliasesLooked_) {
             aliasesLooked_ = true;
+            aliases_.reserve(2 * unlookedAliases_.size());
             aliases_.insert(unlookedAliases_.begin(), unlookedAliases_.end());
             unlookedAliases_.clear();
         }
@@ -324,11 +325,15 @@ std::string windowsDosName(const std::vector<std::string>& names, std::size_t in
     const std::string shortName = dosUpperCase(windowsShortName);
     if (isCleanShortName(shortName)) {
         // Windows' short name reaches the file through DOSBox's host calls,
-        // unless DOSBox gives that name to another entry.
-        const std::vector<std::string> given = dosboxNames(names);
+        // unless DOSBox gives that name to another entry. Only a name of
+        // DOSBox's alias form ("NAME~12") needs the folder numbered.
+        const bool aliasForm = looksLikeAlias(std::string_view(shortName).substr(0, shortName.find('.')));
+        const std::vector<std::string> given = aliasForm ? dosboxNames(names) : std::vector<std::string>();
         bool shadowed = false;
-        for (std::size_t other = 0; other < names.size() && !shadowed; ++other)
-            shadowed = other != index && (given[other] == shortName || equalIgnoringCase(names[other], shortName));
+        for (std::size_t other = 0; other < names.size() && !shadowed; ++other) {
+            shadowed = other != index &&
+                       ((aliasForm && given[other] == shortName) || equalIgnoringCase(names[other], shortName));
+        }
         if (!shadowed)
             return shortName;
     }

@@ -237,6 +237,10 @@ TEST(WindowsDosName, TheVolumesShortNameUnlessDosboxGivesItAway)
          "POKEMO~2.GB"},
         // and DOSBox's alias then is that name too: nothing is sure to open it.
         {"short name another file bears", {".", "..", "pokemo~1.gb", "Pokemon Red.gb"}, "POKEMO~1.GB", ""},
+        // Wine's short names end in letters and digits: never one of DOSBox's.
+        {"Wine's short name", {".", "..", "Tetris (World).gb"}, "TETR~RDE.GB", "TETR~RDE.GB"},
+        {"Wine's short name another file bears", {".", "..", "tetr~rde.gb", "Tetris (World).gb"}, "TETR~RDE.GB",
+         "TETRIS~1.GB"},
         {"8.3 names off", {".", "..", "Tetris (World).gb"}, "Tetris (World).gb", "TETRIS~1.GB"},
         {"8.3 names off, an alias DOS cannot open", {".", "..", "Zelda [!].gb"}, "Zelda [!].gb", ""},
         {"case twin", {".", "..", "TETRIS.GB", "tetris.gb"}, "tetris.gb", "TETRIS~1.GB"},
