@@ -135,13 +135,13 @@ private:
     };
 
     // A name given out before: an entry's own name, or an alias. Only a name
-    // with a tilde can be an alias, and few folders hold one, so the aliases
-    // are put in a set only once such a name turns up.
+    // of the alias form ("NAME~12") can be an alias, and few folders hold one,
+    // so the aliases are put in a set only once such a name turns up.
     bool isGiven(const std::string& tmpName)
     {
         if (ownNames_.contains(tmpName))
             return true;
-        if (tmpName.find('~') == std::string::npos)
+        if (!looksLikeAlias(std::string_view(tmpName).substr(0, tmpName.find('.'))))
             return false;
         if (!aliasesLooked_) {
             aliasesLooked_ = true;
