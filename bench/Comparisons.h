@@ -14,7 +14,9 @@
 
 namespace qmel::bench {
 
-enum class Measure { Ratio, BytesPerRow };
+// Ratio: program over baseline; BytesPerRow: memory per file row;
+// Milliseconds: the program side's median time, for a goal in time itself.
+enum class Measure { Ratio, BytesPerRow, Milliseconds };
 
 inline constexpr const char* programSide = "program";
 inline constexpr const char* baselineSide = "baseline";

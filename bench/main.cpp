@@ -5,6 +5,7 @@
 #include "bench/Cases.h"
 #include "bench/Comparisons.h"
 #include "bench/DosSpeed.h"
+#include "bench/DosStart.h"
 #include "bench/StartupProbe.h"
 #include "ui/qt/ApplicationSetUp.h"
 
@@ -47,6 +48,14 @@ const Group groups[] = {
      15},
     // One DOSBox run per iteration, a second or more each.
     {"dos_speed", {{programSide, dosSpeed}, {baselineSide, dosSpeedBaseline}}, 1, 5},
+    // The launcher's part of a DOS start: no baseline, a limit in time.
+    {"dos_start_30k", {{programSide, dosStart30kWritable}}, 10, 3},
+    {"dos_start_30k_read_only", {{programSide, dosStart30kReadOnly}}, 10, 3},
+    // Until the DOS program has opened its ROM under real DOSBox: seconds
+    // each, given as information.
+    {"dos_open_1k", {{programSide, dosOpen1k}}, 1, 1},
+    {"dos_open_10k", {{programSide, dosOpen10k}}, 1, 1},
+    {"dos_open_30k", {{programSide, dosOpen30k}}, 1, 1},
 };
 
 const std::vector<Comparison> comparisons = {
@@ -61,6 +70,11 @@ const std::vector<Comparison> comparisons = {
     {"memory_100k", Measure::BytesPerRow, 300},
     // QMel's DOSBox against DOSBox at its fastest.
     {"dos_speed", Measure::Ratio, 1.3},
+    {"dos_start_30k", Measure::Milliseconds, 50},
+    {"dos_start_30k_read_only", Measure::Milliseconds, 50},
+    {"dos_open_1k", Measure::Milliseconds, std::nullopt},
+    {"dos_open_10k", Measure::Milliseconds, std::nullopt},
+    {"dos_open_30k", Measure::Milliseconds, std::nullopt},
 };
 
 void add(const std::string& name, void (*run)(benchmark::State&), int iterations)
@@ -113,6 +127,7 @@ int main(int argc, char* argv[])
     ComparisonReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     cleanUp();
+    cleanUpDosStart();
     benchmark::Shutdown();
     return reporter.printResults(comparisons, stdout) ? 0 : 1;
 }

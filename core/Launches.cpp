@@ -19,7 +19,7 @@ std::string emulatorCommandLine(const std::string& emulatorDir, const std::strin
 ProgramStart emulatorStart(const std::string& emulatorDir, const std::string& fileArgument)
 {
     return {emulatorDir + EmulatorProgramSuffix, {"-verbose", "0", fileArgument},
-            emulatorCommandLine(emulatorDir, fileArgument), false};
+            emulatorCommandLine(emulatorDir, fileArgument), false, 2};
 }
 
 std::string mailAddress()

@@ -61,7 +61,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         check(hashed == qmel::hashedShortName(names[i]));
         if (qmel::keepsOwnName(names, i))
             check(qmel::isCleanShortName(names[i]) && qmel::dosCanOpen(qmel::dosUpperCase(names[i])));
+        // What a start hands over opens this file alone, and never a device.
+        const std::string reachable = qmel::reachableAlias(names, i);
+        check(reachable.empty() || (reachable == alias && qmel::dosCanOpen(reachable)));
+        const std::string windows = qmel::windowsDosName(names, i, names[(i + 1) % names.size()]);
+        check(windows.empty() || qmel::dosCanOpen(windows));
     }
+    // The whole folder numbered in one pass, as one entry at a time.
+    const std::vector<std::string> given = qmel::dosboxNames(names);
+    for (size_t i = 0; i < names.size() && i < 64; ++i)
+        check(given[i] == qmel::dosboxAlias(names, i));
 
     qmel::DosProgramRun run{{{'C', "."}, {'D', names[0]}}, "D:\\DBOY.EXE", {}, "/proc/self/fd/5"};
     for (size_t i = 1; i < names.size(); ++i)

@@ -12,6 +12,7 @@
 //   onto the small table of codes the user sees.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ struct DirectoryEntry {
     bool directory = false;  // after following symbolic links
     bool hidden = false;     // POSIX: the name begins with "."
     bool system = false;     // POSIX: neither regular file nor directory after following links
+    // A symbolic link the launcher made for a DOS start that still runs
+    // (platform/dos: isDosStartLink): not one of the user's files.
+    bool dosStartLink = false;
 };
 
 enum class VolumeKind { Removable, Fixed, Network, CdRom, RamDisk };
@@ -46,6 +50,9 @@ struct ProgramStart {
     std::vector<std::string> arguments;
     std::string commandLine;
     bool searchPath = false;
+    // The index in arguments of the one that names a file, which a DOS
+    // program is handed by a DOS name; the others pass as they are.
+    std::optional<std::size_t> fileArgument = std::nullopt;
 };
 
 enum class ReadStatus { Ok, CannotOpen, TooLarge };

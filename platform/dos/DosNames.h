@@ -15,6 +15,8 @@
 //    every launch, so save files named after it stay with their ROM;
 // 3. else (no link can be made) DOSBox's own alias, when a DOS program can
 //    open it.
+// Windows makes no links: there the volume's own short name takes the place
+// of 2. Every rule here costs one pass over the directory's names.
 
 #include <string>
 #include <string_view>
@@ -27,12 +29,17 @@ std::string dosUpperCase(std::string_view name);
 
 // True when name is a plain 8.3 name a DOS program opens as it is: 1 to 8
 // characters, optionally a dot and 1 to 3 more, all of them letters, digits
-// or ! # $ % & ' ( ) - @ ^ _ ` { } ~, and not a DOS device (CON, NUL, ...).
+// or ! # $ % & ' ( ) - @ ^ _ ` { } ~, and not a DOS device (CON, NUL, ...,
+// and DOSBox's EMMXXXX0 and MSCD001).
 bool isCleanShortName(std::string_view name);
 
 // True when the DOS name of names[index] may be its own name (rule 1 above).
 // names: the directory's entries, in any order.
 bool keepsOwnName(const std::vector<std::string>& names, std::size_t index);
+
+// True when another of names is name in other letter case: DOSBox, which
+// matches names ignoring case, could open that one instead.
+bool othersShareIgnoringCase(const std::vector<std::string>& names, std::string_view name);
 
 // The stable 8.3 name of a link to longName: "~" and seven letters or digits
 // from a hash of the long name's bytes, then the long name's extension
@@ -43,9 +50,30 @@ std::string hashedShortName(std::string_view longName);
 // entries in raw listing order ("." and ".." included, as listed).
 std::string dosboxAlias(const std::vector<std::string>& names, std::size_t index);
 
+// The names DOSBox gives all of names (raw listing order): an entry's own
+// name upper-cased, or its alias.
+std::vector<std::string> dosboxNames(const std::vector<std::string>& names);
+
+// DOSBox's alias for names[index] when a DOS program can open it and DOSBox
+// gives that name to no other entry (a name that looks like an alias can
+// coincide with one); else "".
+std::string reachableAlias(const std::vector<std::string>& names, std::size_t index);
+
+// True when a directory entry name, a symbolic link to target, is one the
+// launcher made for a DOS start: its target is a sibling whose hashed short
+// name it bears. Such links are no files of the user's.
+bool isDosStartLink(std::string_view name, std::string_view target);
+
+// The DOS name of names[index] on Windows, given the volume's own short name
+// for it (the long name itself where the volume keeps none): its own name
+// (rule 1), else the short name unless DOSBox gives that to another entry,
+// else DOSBox's alias when a DOS program can open it, else "".
+std::string windowsDosName(const std::vector<std::string>& names, std::size_t index,
+                           const std::string& windowsShortName);
+
 // True when a DOS program can open a file by this DOS name: no " * , / : ;
 // < = > ? [ \ ] |, no control character or byte of 0x80 or more, no blank,
-// at most one dot.
+// at most one dot, and no device.
 bool dosCanOpen(std::string_view dosName);
 
 }  // namespace qmel

@@ -92,17 +92,6 @@ void removeLinks(const int* directories, const int* locks, const char* const* na
     }
 }
 
-struct ClosedOnReturn {
-    const std::vector<int>& descriptors;
-    ~ClosedOnReturn()
-    {
-        for (const int fd : descriptors) {
-            if (fd >= 0)
-                close(fd);
-        }
-    }
-};
-
 }  // namespace
 
 int startDetachedProgram(const DetachedProgram& program)
@@ -122,15 +111,10 @@ int startDetachedProgram(const DetachedProgram& program)
         linkNames.push_back(link.name.c_str());
         linkTargets.push_back(link.target.c_str());
     }
+    // Taken by the caller before it made or took over the links.
     std::vector<int> locks;
-    // The launcher's copies go on return; the waiter's keep the locks.
-    const ClosedOnReturn closeLocks{locks};
-    for (const TemporaryLink& link : program.links) {
-        const int lock = openat(link.directory, link.target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-        if (lock >= 0)
-            flock(lock, LOCK_SH);
-        locks.push_back(lock);
-    }
+    for (const TemporaryLink& link : program.links)
+        locks.push_back(link.lock);
     // Only the opened locks are handed to the waiter.
     for (const int lock : locks) {
         if (lock >= 0)

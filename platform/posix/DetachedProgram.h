@@ -16,6 +16,11 @@ struct TemporaryLink {
     int directory = -1;  // open; the caller closes it after the start
     std::string name;
     std::string target;
+    // The target, open and share-locked by every run that uses the link
+    // since before the link was made or taken over; the last run to end
+    // removes it. The caller closes its copy after the start. -1 on a file
+    // system without locks: the link goes when this run ends.
+    int lock = -1;
 };
 
 struct DetachedProgram {

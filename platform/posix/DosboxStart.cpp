@@ -11,6 +11,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,6 +36,11 @@ public:
     {
         for (const Drive& drive : drives_)
             close(drive.fd);
+        // The waiter has its own copies of the locks.
+        for (const TemporaryLink& link : links_) {
+            if (link.lock >= 0)
+                close(link.lock);
+        }
     }
 
     // Opens a directory as a drive, or finds the drive that already has it.
@@ -76,7 +82,8 @@ public:
     }
 
     // The DOS name under which name, in drive's directory, can be opened.
-    // Empty with failure_ set when there is none.
+    // Empty with failure_ set when there is none. One pass over the
+    // directory, whatever its size.
     std::string dosName(const Drive& drive, const std::string& name)
     {
         const std::vector<std::string> names = listing(drive.fd);
@@ -89,19 +96,36 @@ public:
         }
         if (keepsOwnName(names, index))
             return dosUpperCase(name);
+
+        // The lock comes before the link is looked at: a run that ends removes
+        // its link only when it gets the lock alone, so a link taken over here
+        // cannot go before DOSBox opens it. Never waited for: another user's
+        // lock must not freeze the window.
+        const RomLock lock = lockRom(drive.fd, name);
+        if (lock.state == RomLock::CannotOpen) {
+            failure_ = "cannot open " + name + ": " + std::strerror(lock.error);
+            return {};
+        }
         const std::string linkName = hashedShortName(name);
-        if (symlinkat(name.c_str(), drive.fd, linkName.c_str()) == 0 || isLinkTo(drive.fd, linkName, name)) {
-            // A link left by an earlier run that could not remove it is
-            // taken over, and removed with this one.
-            links_.push_back({drive.fd, linkName, name});
+        // DOSBox matches names ignoring case: another entry of the link's
+        // name in other letter case could be opened instead.
+        if (lock.state != RomLock::HeldElsewhere && !othersShareIgnoringCase(names, linkName) &&
+            (symlinkat(name.c_str(), drive.fd, linkName.c_str()) == 0 || isOwnLinkTo(drive.fd, linkName, name))) {
+            // A link of ours left by an earlier run, or still used by a run
+            // going on, is taken over, and removed by the last run to end.
+            links_.push_back({drive.fd, linkName, name, lock.fd});
             return linkName;
         }
+        if (lock.fd >= 0)
+            close(lock.fd);
         // A folder we may not write to: DOSBox's own alias, when a DOS
-        // program can open it.
-        const std::string alias = dosboxAlias(names, index);
-        if (dosCanOpen(alias))
+        // program can open it, it is no device and no other entry has it.
+        const std::string alias = reachableAlias(names, index);
+        if (!alias.empty())
             return alias;
         failure_ = "no DOS name can reach " + name;
+        if (lock.state == RomLock::HeldElsewhere)
+            failure_ += " while another program locks it";
         return {};
     }
 
@@ -142,8 +166,39 @@ private:
         return names;
     }
 
-    static bool isLinkTo(int directory, const std::string& name, const std::string& target)
+    struct RomLock {
+        enum State { Locked, HeldElsewhere, NoLocks, CannotOpen } state;
+        int fd;     // open and share-locked when Locked, else -1
+        int error;  // CannotOpen's errno
+    };
+
+    static RomLock lockRom(int directory, const std::string& name)
     {
+        // O_NONBLOCK: a FIFO put in the ROM's place must not hang the open.
+        const int fd = openat(directory, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        if (fd < 0)
+            return {RomLock::CannotOpen, -1, errno};
+        if (flock(fd, LOCK_SH | LOCK_NB) == 0)
+            return {RomLock::Locked, fd, 0};
+        const int error = errno;
+        if (error == EWOULDBLOCK) {
+            close(fd);
+            return {RomLock::HeldElsewhere, -1, 0};
+        }
+        // A file system without locks: the link is made, and its waiter
+        // removes it when its run ends.
+        close(fd);
+        return {RomLock::NoLocks, -1, 0};
+    }
+
+    // A symbolic link of this user's to target; another user's link could be
+    // pointed elsewhere once DOSBox has started.
+    static bool isOwnLinkTo(int directory, const std::string& name, const std::string& target)
+    {
+        struct stat st;
+        if (fstatat(directory, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode) ||
+            st.st_uid != geteuid())
+            return false;
         std::string seen(target.size() + 1, '\0');
         const ssize_t length = readlinkat(directory, name.c_str(), seen.data(), seen.size());
         return length >= 0 && static_cast<std::size_t>(length) == target.size() &&
@@ -174,10 +229,14 @@ bool isRegularFile(const std::string& path)
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// A start that does not happen: its links go, but not one that another run
+// going on still uses (it holds a lock on the target too).
 void removeLinks(const std::vector<TemporaryLink>& links)
 {
-    for (const TemporaryLink& link : links)
-        unlinkat(link.directory, link.name.c_str(), 0);
+    for (const TemporaryLink& link : links) {
+        if (link.lock < 0 || flock(link.lock, LOCK_EX | LOCK_NB) == 0)
+            unlinkat(link.directory, link.name.c_str(), 0);
+    }
 }
 
 // The user's own DOSBox settings, as DOSBox finds them for -userconf; empty
@@ -240,7 +299,7 @@ int dosboxSettingsFile()
 }  // namespace
 
 std::string startDosProgram(const std::string& program, const std::vector<std::string>& arguments,
-                            const std::string& dosbox)
+                            std::optional<std::size_t> fileArgument, const std::string& dosbox)
 {
     StartPlan plan;
     if (!plan.workingDrive())
@@ -257,8 +316,10 @@ std::string startDosProgram(const std::string& program, const std::vector<std::s
         return plan.failure();
     }
     run.program = std::string(1, programDrive->letter) + ":\\" + programName;
-    for (const std::string& argument : arguments) {
-        if (!isRegularFile(argument)) {
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        // Options pass as they are, even where a file bears their name.
+        if (i != fileArgument || !isRegularFile(argument)) {
             run.arguments.push_back({argument, false});
             continue;
         }

@@ -3,6 +3,7 @@
 
 #include "platform/posix/PosixPlatform.h"
 
+#include "platform/dos/DosNames.h"
 #include "platform/posix/MountTable.h"
 #include "platform/posix/SystemMounts.h"
 
@@ -24,6 +25,15 @@ std::string absolute(const std::string& directory, PosixPlatform& platform)
     if (directory.starts_with('/'))
         return directory;
     return platform.currentDirectory() + "/" + directory;
+}
+
+// Whether the link name in directory is one a DOS start made.
+bool isDosStartLinkAt(int directory, const char* name)
+{
+    char target[256];
+    const ssize_t length = readlinkat(directory, name, target, sizeof target);
+    return length > 0 && static_cast<std::size_t>(length) < sizeof target &&
+           isDosStartLink(name, std::string_view(target, static_cast<std::size_t>(length)));
 }
 
 }  // namespace
@@ -118,14 +128,17 @@ int PosixPlatform::listDirectory(const std::string& path, std::vector<DirectoryE
             continue;
         bool directory = found->d_type == DT_DIR;
         bool regular = found->d_type == DT_REG;
+        bool dosStartLink = false;
         // Only links and file systems without types need a look at the inode.
         if (found->d_type == DT_LNK || found->d_type == DT_UNKNOWN) {
             struct stat st;
             const bool reachable = fstatat(fd, found->d_name, &st, 0) == 0;
             directory = reachable && S_ISDIR(st.st_mode);
             regular = reachable && S_ISREG(st.st_mode);
+            dosStartLink = regular && isDosStartLinkAt(fd, found->d_name);
         }
         DirectoryEntry& entry = entries.emplace_back();
+        entry.dosStartLink = dosStartLink;
         entry.name = name;
         entry.directory = directory;
         entry.hidden = name.starts_with('.');

@@ -111,7 +111,7 @@ std::string PosixPlatform::startDetached(const ProgramStart& start)
         const std::string dosbox = findOnPath("dosbox");
         if (dosbox.empty())
             return "DOSBox is not installed: sudo apt install dosbox";
-        return startDosProgram(found, start.arguments, dosbox);
+        return startDosProgram(found, start.arguments, start.fileArgument, dosbox);
     }
     case ProgramKind::NotAProgram:
         break;

@@ -77,8 +77,9 @@ std::vector<std::string> listing(const std::string& directory)
 // The DOS name under which a DOS program in DOSBox opens the file, or "".
 // No link is made: a link would have to be removed when DOSBox ends, and no
 // waiter may keep the launcher alive for that. The volume's own 8.3 name
-// reaches the file through DOSBox's host calls unless one of DOSBox's
-// aliases in that directory shadows it; DOSBox's alias is the last resort.
+// reaches the file through DOSBox's host calls unless DOSBox gives that name
+// to another entry; DOSBox's alias is the last resort. One listing of the
+// folder, one short-name query.
 std::string dosName(const std::string& directory, const std::string& name)
 {
     const std::vector<std::string> names = listing(directory);
@@ -93,18 +94,11 @@ std::string dosName(const std::string& directory, const std::string& name)
     const std::string path = directory.empty() ? name : directory + "\\" + name;
     std::string shortPath(MAX_PATH, '\0');
     const DWORD length = GetShortPathNameA(path.c_str(), shortPath.data(), static_cast<DWORD>(shortPath.size()));
-    if (length > 0 && length < shortPath.size()) {
-        shortPath.resize(length);
-        const std::string shortName = dosUpperCase(split(shortPath).name);
-        bool shadowed = false;
-        for (std::size_t other = 0; other < names.size() && !shadowed; ++other)
-            shadowed = other != index && (dosUpperCase(names[other]) == shortName ||
-                                          (!keepsOwnName(names, other) && dosboxAlias(names, other) == shortName));
-        if (isCleanShortName(shortName) && !shadowed)
-            return shortName;
-    }
-    const std::string alias = dosboxAlias(names, index);
-    return dosCanOpen(alias) ? alias : std::string();
+    // Without a short name (8.3 names switched off) the long one comes back.
+    const std::string shortName = length > 0 && length < shortPath.size()
+                                      ? split(shortPath.substr(0, length)).name
+                                      : name;
+    return windowsDosName(names, index, shortName);
 }
 
 // A path from a drive's root (C:\dir) or a network share (\\server\share);
@@ -265,8 +259,10 @@ std::string startDosProgram(const ProgramStart& start, const std::string& dosbox
     run.mounts.push_back({'D', mountPath(fullPath(program.directory.empty() ? "." : program.directory))});
     run.program = "D:\\" + programName;
     std::vector<std::string> mounted;
-    for (const std::string& argument : start.arguments) {
-        if (!isFile(argument)) {
+    for (std::size_t i = 0; i < start.arguments.size(); ++i) {
+        const std::string& argument = start.arguments[i];
+        // Options pass as they are, even where a file bears their name.
+        if (i != start.fileArgument || !isFile(argument)) {
             run.arguments.push_back({argument, false});
             continue;
         }

@@ -1,5 +1,9 @@
 #include "tests/browser/BrowserFixture.h"
 
+#include "platform/dos/DosNames.h"
+
+#include <algorithm>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,6 +51,35 @@ TEST_F(FileListTest, ListsOddNamesAndLinkedFilesButNoSystemEntries)
     FileList& files = startIn(tree / "odd");
     EXPECT_EQ(files.rows(), (std::vector<std::string>{"*star.gb", "-dash.gb", "a b.gbc", "caf\xE9.gb", "link.gb",
                                                       "new\nline.gb", "quo\"te.gb", "readonly.gb"}));
+}
+
+TEST_F(FileListTest, ALinkMadeForARunningDosStartIsNoRom)
+{
+    tree.write("dos/Tetris (World).gb", "rom");
+    tree.write("dos/Zelda [!].gb", "rom");
+    const std::string own = hashedShortName("Tetris (World).gb");
+    const std::string zeldas = hashedShortName("Zelda [!].gb");
+    // name, target: only the first is the launcher's.
+    const std::pair<std::string, std::string> links[] = {
+        {own, "Tetris (World).gb"},
+        {zeldas, "Tetris (World).gb"},                      // another ROM's name
+        {own.substr(0, 4) + "x.gb", "Tetris (World).gb"},  // not the hashed name
+        {hashedShortName("../dos/Zelda [!].gb"), "../dos/Zelda [!].gb"},  // not beside its target
+    };
+    for (const auto& [name, target] : links)
+        ASSERT_EQ(symlink(target.c_str(), (tree / ("dos/" + name)).c_str()), 0) << name;
+    // A file of the user's that bears such a name is listed.
+    tree.write("files/Tetris (World).gb", "rom");
+    tree.write("files/" + own, "the user's own");
+
+    FileList& files = startIn(tree / "dos");
+    std::vector<std::string> rows = files.rows();
+    std::vector<std::string> shown = {"Tetris (World).gb", "Zelda [!].gb", zeldas, links[2].first, links[3].first};
+    std::sort(rows.begin(), rows.end());
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(rows, shown);
+    browser().directoryList().setDirectory(tree / "files");
+    EXPECT_EQ(files.rows(), (std::vector<std::string>{"Tetris (World).gb", own}));
 }
 
 TEST_F(FileListTest, EachMaskPieceIsSearchedAsWritten)

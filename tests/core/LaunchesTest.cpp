@@ -48,6 +48,8 @@ TEST(EmulatorStart, ProgramPathExactAndFileAsOneArgument)
               withPlatformSeparators("/c/PROGRAM FILES/DBOY\r\n/dboy.exe -verbose 0 \"a \"b\" c\""));
     EXPECT_EQ(start.arguments, (Strings{"-verbose", "0", "a \"b\" c"}));
     EXPECT_FALSE(start.searchPath);
+    // Only the file argument may become a DOS name; the options never do.
+    EXPECT_EQ(start.fileArgument, std::optional<std::size_t>(2));
 }
 
 }  // namespace

@@ -65,6 +65,9 @@ TEST(DosCanOpen, RefusesWhatDosCannotOpen)
 {
     for (const char* name : {"TETRIS.GB", "TETRIS~1.GB", "A", "~K3V0QJA.GBC", "100%.GB", "(!)#$&'.@^_", "README", "MARIO+~1.GB"})
         EXPECT_TRUE(dosCanOpen(name)) << name;
+    // Devices open the device, not a file: DOS's and DOSBox's own.
+    for (const char* name : {"CON.GB", "NUL", "COM1.GBC", "EMMXXXX0.GB", "emmxxxx0", "MSCD001.GB", "CLOCK$.GB"})
+        EXPECT_FALSE(dosCanOpen(name)) << name;
     for (const char* name : {"ZELDA[~1.GB", "A.B.C", "", "A B.GB", "A\tB.GB", "CAF\xE9.GB", "A\"B.GB", "A,B.GB",
                              "A;B.GB", "A<B.GB", "A=B.GB", "A>B.GB", "A]B.GB", "A\\B.GB", "A:B.GB", "A|B.GB",
                              "A*.GB", "A?.GB", "A/B.GB"})
@@ -99,6 +102,10 @@ TEST(KeepsOwnName, OnlyACleanUniqueShortName)
         {{"nul.gb"}, 0, false},  // a device, whatever the extension
         {{"Con"}, 0, false},
         {{"COM1.GB"}, 0, false},
+        {{"emmxxxx0.gb"}, 0, false},  // DOSBox's EMS driver
+        {{"MSCD001.GBC"}, 0, false},  // and its CD-ROM driver
+        {{"lpt3"}, 0, false},
+        {{"con1.gb"}, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.listing[c.index]);
@@ -133,6 +140,117 @@ TEST(HashedShortName, StableCleanAndApart)
     // Fixed for all time: a ROM keeps its save files across versions of QMel.
     EXPECT_EQ(hashedShortName("Tetris (World).gb"), "~E5H4043.GB");
     EXPECT_EQ(hashedShortName("Zelda [!].gb"), "~F7K26BR.GB");
+}
+
+TEST(OthersShareIgnoringCase, OnlyAnotherEntryInOtherLetterCase)
+{
+    const std::string link = hashedShortName("Tetris (World).gb");
+    const struct {
+        Names listing;
+        bool shared;
+    } cases[] = {
+        {{".", "..", "Tetris (World).gb"}, false},
+        {{"Tetris (World).gb", link}, false},  // the link itself, left by a run
+        {{"Tetris (World).gb", dosUpperCase(link) == link ? "~e5h4043.gb" : link}, true},
+        {{"Tetris (World).gb", "~E5H4043.gb"}, true},
+        {{"Tetris (World).gb", link, "~e5H4043.GB"}, true},
+        {{"~E5H4043.GBC", "~E5H4043"}, false},
+    };
+    ASSERT_EQ(link, "~E5H4043.GB");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.listing.back());
+        EXPECT_EQ(othersShareIgnoringCase(c.listing, link), c.shared);
+    }
+}
+
+TEST(DosboxNames, EveryEntryNumberedAsDosboxAliasNumbersIt)
+{
+    // Many names sharing a prefix, as a big collection has them: numbers
+    // past 9 and 99 shorten the prefix.
+    Names listing = {".", "..", "TETRIS.GB", "tetris.gb", "~ABCDEFGHIJ.GB", "A B.GB", "A~1.GB"};
+    for (int i = 0; i < 120; ++i)
+        listing.push_back("Pokemon Edition " + std::to_string(i) + ".gbc");
+    const Names given = dosboxNames(listing);
+    ASSERT_EQ(given.size(), listing.size());
+    for (std::size_t i = 0; i < listing.size(); ++i)
+        EXPECT_EQ(given[i], dosboxAlias(listing, i)) << listing[i];
+    EXPECT_EQ(given[3], "TETRIS~1.GB");
+    EXPECT_EQ(std::set<std::string>(given.begin(), given.end()).size(), given.size()) << "a name given twice";
+}
+
+TEST(ReachableAlias, OnlyAnAliasThatOpensThisFileAlone)
+{
+    const std::pair<Names, std::string> cases[] = {
+        {{".", "..", "Tetris (World).gb"}, "TETRIS~1.GB"},
+        {{".", "..", "Tetris DX.gbc", "Tetris (World).gb"}, "TETRIS~2.GB"},
+        {{".", "..", "TETRIS~1.GB", "Tetris (World).gb"}, ""},  // DOSBox gives its name away twice
+        {{".", "..", "Zelda [!].gb"}, ""},
+        {{".", "..", "con.gb"}, ""},  // the console, not the file
+        {{".", "..", "mscd001.gb"}, ""},
+    };
+    for (const auto& [listing, alias] : cases)
+        EXPECT_EQ(reachableAlias(listing, listing.size() - 1), alias) << listing.back();
+}
+
+TEST(IsDosStartLink, OnlyTheHashedNameOfItsSiblingTarget)
+{
+    const std::string own = hashedShortName("Tetris (World).gb");
+    const struct {
+        std::string name;
+        std::string target;
+        bool launchers;
+    } cases[] = {
+        {own, "Tetris (World).gb", true},
+        {"~e5h4043.gb", "Tetris (World).gb", false},  // not as the launcher spells it
+        {own, "Tetris (World).gbc", false},
+        {own, "roms/Tetris (World).gb", false},
+        {hashedShortName("../Tetris (World).gb"), "../Tetris (World).gb", false},
+        {hashedShortName("/roms/a.gb"), "/roms/a.gb", false},
+        {"TETRIS.GB", "Tetris (World).gb", false},
+        {own, "", false},
+        {hashedShortName(".."), "..", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isDosStartLink(c.name, c.target), c.launchers) << c.name << " -> " << c.target;
+}
+
+TEST(WindowsDosName, TheVolumesShortNameUnlessDosboxGivesItAway)
+{
+    struct Case {
+        const char* what;
+        Names listing;          // the asked-for entry is the last
+        std::string shortName;  // what Windows gives for it
+        std::string dosName;
+    };
+    Names sharing = {".", ".."};
+    for (int i = 1; i <= 6; ++i)
+        sharing.push_back("Pokemon Edition " + std::to_string(i) + ".gbc");
+    Names sharingLast = sharing;
+    sharingLast.push_back("Pokemon Yellow.gbc");
+    const Case cases[] = {
+        {"own name", {".", "..", "tetris.gb"}, "TETRIS.GB", "TETRIS.GB"},
+        {"short name", {".", "..", "Tetris (World).gb"}, "TETRIS~1.GB", "TETRIS~1.GB"},
+        // Windows numbers the sixth of a prefix by a hash; DOSBox plainly.
+        {"hashed short name of many sharing a prefix", sharingLast, "PO3F2A~1.GBC", "PO3F2A~1.GBC"},
+        // DOSBox gives POKEMO~1.GBC to the first of them: not ours to use.
+        {"short name DOSBox gives another entry", {".", "..", "Pokemon Red.gb", "Pokemon Blue.gb"}, "POKEMO~1.GB",
+         "POKEMO~2.GB"},
+        // and DOSBox's alias then is that name too: nothing is sure to open it.
+        {"short name another file bears", {".", "..", "pokemo~1.gb", "Pokemon Red.gb"}, "POKEMO~1.GB", ""},
+        // Wine's short names end in letters and digits: never one of DOSBox's.
+        {"Wine's short name", {".", "..", "Tetris (World).gb"}, "TETR~RDE.GB", "TETR~RDE.GB"},
+        {"Wine's short name another file bears", {".", "..", "tetr~rde.gb", "Tetris (World).gb"}, "TETR~RDE.GB",
+         "TETRIS~1.GB"},
+        {"8.3 names off", {".", "..", "Tetris (World).gb"}, "Tetris (World).gb", "TETRIS~1.GB"},
+        {"8.3 names off, an alias DOS cannot open", {".", "..", "Zelda [!].gb"}, "Zelda [!].gb", ""},
+        {"case twin", {".", "..", "TETRIS.GB", "tetris.gb"}, "tetris.gb", "TETRIS~1.GB"},
+        {"a device", {".", "..", "con.gb"}, "con.gb", ""},
+        {"DOSBox's device", {".", "..", "emmxxxx0.gb"}, "EMMXXXX0.GB", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(windowsDosName(c.listing, c.listing.size() - 1, c.shortName), c.dosName);
+    }
 }
 
 }  // namespace

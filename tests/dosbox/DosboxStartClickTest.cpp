@@ -17,6 +17,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fcntl.h>
+#include <functional>
+#include <grp.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace qmel {
@@ -61,7 +68,7 @@ protected:
     // Runs StartClick in the ROM directory on Edit1's text and waits until the
     // recorder has written its record and DOSBox and its waiter have ended.
     std::map<std::string, std::string> start(const std::string& romDirectory, const std::string& edit,
-                                             Strings& statusTexts)
+                                             Strings& statusTexts, const std::function<void()>& whenStarted = {})
     {
         std::remove((emulatorDir + "/DBOY.REC").c_str());
         FakeWindow window{systemPlatform()};
@@ -74,6 +81,8 @@ protected:
             const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - before;
             std::printf("FIGURE StartClick through DOSBox: %.1f ms\n", took.count());
         }
+        if (whenStarted)
+            whenStarted();
         statusTexts = window.statusTexts;
         EXPECT_TRUE(test::waitUntilNoneWorkingIn(dir.path(), DosboxSeconds))
             << "DOSBox was still running after " << DosboxSeconds << " s and was ended";
@@ -132,6 +141,12 @@ TEST_F(DosboxStartClick, EveryRomNameOpensItsFileInTheRomDirectory)
         {"file outside the working directory", "here", {}, "../elsewhere/Metroid II.gb",
          "elsewhere/Metroid II.gb", Expect::HashedLink, 'E'},
         {"absolute path", "here2", {}, "@/elsewhere2/WARIO.GB", "elsewhere2/WARIO.GB", Expect::OwnName, 'E'},
+        // DOSBox's own devices, whose names would open the device.
+        {"EMS device name", "devices", {"emmxxxx0.gb"}, "emmxxxx0.gb", "devices/emmxxxx0.gb", Expect::HashedLink},
+        {"CD-ROM device name", "devices2", {"MSCD001.GB"}, "MSCD001.GB", "devices2/MSCD001.GB", Expect::HashedLink},
+        // Only the file argument becomes a DOS name: the options stay options.
+        {"files named like the options", "options", {"-verbose", "0", "-VERBOSE"}, "TETRIS.GB", "options/TETRIS.GB",
+         Expect::OwnName},
     };
 
     int number = 0;
@@ -210,15 +225,19 @@ TEST_F(DosboxStartClick, FallsBackToDosboxsAliasWhereNoLinkCanBeMade)
 
 TEST_F(DosboxStartClick, WhatCannotReachDosIsReportedAndNothingStarts)
 {
-    // Zelda [!].gb's alias cannot be opened, and its link's name is taken.
-    dir.write("roms/Zelda [!].gb", "zelda");
-    dir.write("roms/" + hashedShortName("Zelda [!].gb"), "not a link");
+    // Zelda [!].gb's alias cannot be opened, con.gb's is the console; and
+    // their links' names are taken.
+    for (const char* rom : {"Zelda [!].gb", "con.gb"}) {
+        dir.write(std::string("roms/") + rom, "rom");
+        dir.write("roms/" + hashedShortName(rom), "not a link");
+    }
     struct Refused {
         std::string edit;
         std::string status;
     };
     const Refused refused[] = {
         {"Zelda [!].gb", "no DOS name can reach Zelda [!].gb"},
+        {"con.gb", "no DOS name can reach con.gb"},
         {"x\" >C:\\PWN.TXT \"y", "no DOS name can reach x\" >C:\\PWN.TXT \"y"},
         {std::string(120, 'A'), "the command line is too long for DOS"},
     };
@@ -311,6 +330,125 @@ TEST_F(DosboxStartClick, CyclesTheUserChoseAreKept)
         else
             EXPECT_LT(ticks, fixedTicks / 2);
     }
+// Another local user (here "nobody") shares the ROM folder, sticky and
+// world-writable as /tmp is, and tries to have DOSBox open a file of theirs,
+// to keep a name of the user's, or to freeze the window with a lock.
+class SharedFolderAttack : public DosboxStartClick {
+protected:
+    static constexpr uid_t other = 65534;
+    static constexpr const char* rom = "Tetris (World).gb";
+
+    void SetUp() override
+    {
+        DosboxStartClick::SetUp();
+        if (IsSkipped())
+            return;
+        if (geteuid() != 0)
+            GTEST_SKIP() << "needs root to act as a second user";
+        ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);  // let the other user in
+        dir.makeDirectory("shared");
+        ASSERT_EQ(chmod(shared().c_str(), 01777), 0);
+        dir.write("shared/" + std::string(rom), "the rom");
+        ASSERT_EQ(chmod((shared() + "/" + rom).c_str(), 0644), 0);
+    }
+
+    std::string shared() const { return dir / "shared"; }
+
+    // A file or link of the other user's in the shared folder.
+    void plantFile(const std::string& name, const std::string& bytes)
+    {
+        dir.write("shared/" + name, bytes);
+        ASSERT_EQ(chown((shared() + "/" + name).c_str(), other, other), 0);
+    }
+    void plantLink(const std::string& name, const std::string& target)
+    {
+        ASSERT_EQ(symlink(target.c_str(), (shared() + "/" + name).c_str()), 0);
+        ASSERT_EQ(lchown((shared() + "/" + name).c_str(), other, other), 0);
+    }
+
+    // The DOS name the emulator was handed and what it read, or why not.
+    void expectTheRomOpenedByDosbox(const std::map<std::string, std::string>& record)
+    {
+        EXPECT_EQ(record.count("ARG") ? record.at("ARG") : "(no record)", "TETRIS~1.GB");
+        EXPECT_EQ(record.count("OPEN") ? record.at("OPEN") : "", "OK");
+        EXPECT_EQ(record.count("HEAD") ? record.at("HEAD") : "", "the rom");
+    }
+};
+
+TEST_F(SharedFolderAttack, ACaseTwinOfTheLinksNameIsNeverOpened)
+{
+    const std::string twin = "~e5h4043.gb";
+    ASSERT_EQ(dosUpperCase(twin), hashedShortName(rom));
+    plantFile(twin, "the other user's file");
+    Strings statusTexts;
+    const auto record = start(shared(), rom, statusTexts);
+    EXPECT_EQ(statusTexts, (Strings{"...Loading...", "...Ready..."}));
+    expectTheRomOpenedByDosbox(record);
+    EXPECT_EQ(test::listNames(shared()), (Strings{rom, twin}));
+}
+
+TEST_F(SharedFolderAttack, AnotherUsersLinkIsNeverTakenOver)
+{
+    // Pointing at the ROM now, and at anything once DOSBox has started.
+    const std::string link = hashedShortName(rom);
+    plantLink(link, rom);
+    Strings statusTexts;
+    const auto record = start(shared(), rom, statusTexts);
+    EXPECT_EQ(statusTexts, (Strings{"...Loading...", "...Ready..."}));
+    expectTheRomOpenedByDosbox(record);
+    struct stat st;
+    ASSERT_EQ(lstat((shared() + "/" + link).c_str(), &st), 0) << "the other user's link was removed";
+    EXPECT_EQ(st.st_uid, other);
+}
+
+TEST_F(SharedFolderAttack, AnotherUsersLockOnTheRomNeverHoldsTheStart)
+{
+    // The other user holds an exclusive lock until told to let go, or for
+    // a minute: a start that waited for it would come back only then.
+    int ready[2];
+    int letGo[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(letGo), 0);
+    const std::string romPath = shared() + "/" + rom;
+    const pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        close(ready[0]);
+        close(letGo[1]);
+        if (setgroups(0, nullptr) != 0 || setresgid(other, other, other) != 0 || setresuid(other, other, other) != 0)
+            _exit(1);
+        const int fd = open(romPath.c_str(), O_RDONLY);
+        if (fd < 0 || flock(fd, LOCK_EX) != 0)
+            _exit(2);
+        const char byte = 'L';
+        if (write(ready[1], &byte, 1) != 1)
+            _exit(3);
+        pollfd until{letGo[0], POLLIN, 0};
+        poll(&until, 1, 60000);
+        _exit(0);
+    }
+    close(ready[1]);
+    close(letGo[0]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1) << "the other user could not lock the ROM";
+    close(ready[0]);
+
+    bool stillLocked = false;
+    Strings statusTexts;
+    const auto record = start(shared(), rom, statusTexts, [&] {
+        // Right after StartClick came back: the other user must still hold it.
+        const int probe = open(romPath.c_str(), O_RDONLY | O_CLOEXEC);
+        stillLocked = probe >= 0 && flock(probe, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        close(probe);
+    });
+    close(letGo[1]);
+    int status = 0;
+    waitpid(holder, &status, 0);
+    EXPECT_TRUE(stillLocked) << "StartClick waited for the other user's lock";
+    EXPECT_EQ(statusTexts, (Strings{"...Loading...", "...Ready..."}));
+    // No link while the lock is elsewhere: DOSBox's alias instead.
+    expectTheRomOpenedByDosbox(record);
+    EXPECT_EQ(test::listNames(shared()), Strings{rom});
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -32,8 +33,13 @@ public:
         dir.makeDirectory(name);
         EXPECT_EQ(mkfifo(fifo_.c_str(), 0600), 0);
         test::ScopedCurrentDirectory inRun(directory_);
-        const DetachedProgram program{"/bin/cat", {"cat", fifo_}, {}, {{linkDirectory, "~LINK.GB", "Tetris (World).gb"}}};
+        // As the DOS start does: the target share-locked before the link is used.
+        const int lock = openat(linkDirectory, "Tetris (World).gb", O_RDONLY | O_CLOEXEC);
+        EXPECT_EQ(flock(lock, LOCK_SH | LOCK_NB), 0);
+        const DetachedProgram program{
+            "/bin/cat", {"cat", fifo_}, {}, {{linkDirectory, "~LINK.GB", "Tetris (World).gb", lock}}};
         EXPECT_EQ(startDetachedProgram(program), 0);
+        close(lock);
     }
 
     // Lets the program end, and waits until it and its waiter have.

@@ -51,7 +51,8 @@ std::vector<MaskPiece> maskPieces(std::string_view mask)
 
 bool isListedFile(const DirectoryEntry& entry)
 {
-    return !entry.directory && !entry.hidden && !entry.system;
+    // A link made for a running DOS start is the launcher's, not a ROM.
+    return !entry.directory && !entry.hidden && !entry.system && !entry.dosStartLink;
 }
 
 }  // namespace

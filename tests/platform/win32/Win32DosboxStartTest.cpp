@@ -4,6 +4,7 @@
 // directory, and that the DOS name it passes opens the right ROM.
 
 #include "platform/dos/DosboxSettings.h"
+#include "platform/dos/DosNames.h"
 #include "platform/win32/Win32DosboxStart.h"
 #include "platform/win32/Win32Platform.h"
 
@@ -52,6 +53,21 @@ std::string osCurrentDirectory()
 // A DOS program: "MZ", a header of 64 bytes, no new header.
 std::string dosProgram() { return std::string("MZ") + std::string(62, '\0') + std::string(16, '\x90'); }
 
+// The folder as DOSBox reads it: "." and ".." included, in the volume's order.
+std::vector<std::string> rawListing(const std::string& directory)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    const HANDLE search = FindFirstFileA((directory + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do
+        names.emplace_back(found.cFileName);
+    while (FindNextFileA(search, &found));
+    FindClose(search);
+    return names;
+}
+
 std::string undoublePercent(const std::string& text)
 {
     std::string out;
@@ -85,7 +101,7 @@ protected:
         ScopedEnvironment to("QMEL_RECORDER_DIR", records);
         const std::string program = emulatorDir + "\\dboy.exe";
         const std::string reason = platform.startDetached(
-            {program, {"-verbose", "0", fileArgument}, program + " -verbose 0 \"" + fileArgument + "\"", false});
+            {program, {"-verbose", "0", fileArgument}, program + " -verbose 0 \"" + fileArgument + "\"", false, 2});
         if (reason.empty()) {
             const auto all = test::waitForRecords(records, 1);
             EXPECT_EQ(all.size(), 1u);
@@ -218,9 +234,29 @@ TEST_F(Win32DosboxStartTest, RunsDosboxInTheRomFolderWithADosNameThatOpensTheRom
         {"Zelda [!].gb", ""},
         {"Mario 100%.gbc", ""},
         {"game.v1.2.gb", ""},
+        // Many sharing a prefix: Windows' short names turn to hashes after
+        // the fourth, DOSBox's aliases count on.
+        {"Pokemon Edition 01.gbc", ""},
+        {"Pokemon Edition 02.gbc", ""},
+        {"Pokemon Edition 03.gbc", ""},
+        {"Pokemon Edition 04.gbc", ""},
+        {"Pokemon Edition 05.gbc", ""},
+        {"Pokemon Edition 06.gbc", ""},
+        {"Pokemon Edition 07.gbc", ""},
+        {"Pokemon Edition 08.gbc", ""},
+        {"Pokemon Edition 09.gbc", ""},
+        {"Pokemon Edition 10.gbc", ""},
+        {"Pokemon Edition 11.gbc", ""},
+        {"Pokemon Edition 12.gbc", ""},
+        // Beside them, a file that bears DOSBox's first alias for them: its
+        // own name would open another ROM in DOSBox.
+        {"POKEMO~1.GBC", ""},
     };
     for (const auto& [rom, known] : roms)
         dir.write("ROMS/" + rom, "ROM " + rom);
+    // Files named like the emulator's options are no ROMs and change nothing.
+    dir.write("ROMS/-verbose", "not an option");
+    dir.write("ROMS/0", "not an option");
 
     for (const auto& [rom, known] : roms) {
         SCOPED_TRACE(rom);
@@ -239,9 +275,21 @@ TEST_F(Win32DosboxStartTest, RunsDosboxInTheRomFolderWithADosNameThatOpensTheRom
             EXPECT_EQ(dosName, known);
         }
         EXPECT_EQ(dosName.find_first_of(" []\"/\\"), std::string::npos) << dosName;
-        EXPECT_EQ(test::readBytes(dir / ("ROMS/" + dosName)), "ROM " + rom) << dosName;
+        // DOSBox opens it: by the name DOSBox gives the ROM, else by a name
+        // Windows opens it by and DOSBox gives no other entry.
+        const std::vector<std::string> listed = rawListing(dir / "ROMS");
+        const std::vector<std::string> given = dosboxNames(listed);
+        bool dosboxs = false;
+        for (std::size_t i = 0; i < listed.size(); ++i) {
+            if (listed[i] == rom)
+                dosboxs = given[i] == dosName;
+            else
+                EXPECT_NE(given[i], dosName) << listed[i];
+        }
+        if (!dosboxs)
+            EXPECT_EQ(test::readBytes(dir / ("ROMS/" + dosName)), "ROM " + rom) << dosName;
     }
-    EXPECT_EQ(test::listNames(dir / "ROMS").size(), std::size(roms)) << "nothing is left behind";
+    EXPECT_EQ(test::listNames(dir / "ROMS").size(), std::size(roms) + 2) << "nothing is left behind";
 }
 
 TEST_F(Win32DosboxStartTest, AStartThatCannotHappenSaysWhy)
