@@ -4,6 +4,7 @@
 #include "Version.h"
 #include "ui/qt/FailureBox.h"
 #include "ui/FailureReport.h"
+#include "ui/qt/Accessibility.h"
 #include "ui/qt/HintStyle.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@ void setUpApplication(QApplication& application)
     application.setApplicationName(QStringLiteral("qmel"));
     application.setApplicationVersion(QString::fromUtf8(version));
     application.setStyle(new HintStyle);
+    installAccessibility();
     application.setWindowIcon(QIcon(QStringLiteral(":/qmel.png")));
     // The window shows its own caption; failure boxes carry ApplicationTitle.
     setFailureBox(&showFailureBox);

@@ -6,6 +6,7 @@
 #include "ui/qt/AboutPicture.h"
 #include "ui/qt/ByteLineEdit.h"
 #include "ui/qt/ByteMemo.h"
+#include "ui/AccessibleNames.h"
 #include "ui/FailureReport.h"
 #include "ui/qt/GroupBox.h"
 #include "ui/qt/MaximizeOnly.h"
@@ -121,6 +122,10 @@ void TQMel_V1_by_Tavik::buildControls()
         button->setToolTip(QString::fromUtf8(hint.hint));
         button->setToolTipDuration(qmel::HintDurationMs);
     }
+
+    for (const auto& named : qmel::AccessibleNames)
+        byName.value(QString::fromUtf8(named.control))->setAccessibleName(QString::fromUtf8(named.name));
+    Image1->setAccessibleDescription(QString::fromUtf8(qmel::AboutPictureDescription));
 }
 
 QWidget* TQMel_V1_by_Tavik::createControl(const qmel::ControlDescription& description, QWidget* parent)

@@ -2,6 +2,7 @@
 
 #include "ui/FormDescription.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QPainter>
 #include <QStyleOptionFrame>
@@ -17,8 +18,27 @@ StatusBar::StatusBar(QWidget* parent) : QWidget(parent)
 
 void StatusBar::setPanelText(int index, const QString& text)
 {
+    const QString old = texts_[index];
     texts_[index] = text;
     update(panelRect(index));
+    if (old != text)
+        announce(index, old);
+}
+
+void StatusBar::announce(int index, const QString& old)
+{
+    // A screen reader hears a new status (the reason a start failed) as a
+    // change of the panel's text and of its name.
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(this);
+    QAccessibleInterface* panel = bar ? bar->child(index) : nullptr;
+    if (!panel)
+        return;
+    QAccessibleTextUpdateEvent changed(panel, 0, old, texts_[index]);
+    QAccessible::updateAccessibility(&changed);
+    QAccessibleEvent renamed(panel, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&renamed);
 }
 
 QString StatusBar::panelText(int index) const { return texts_[index]; }

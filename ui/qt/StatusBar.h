@@ -21,6 +21,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void announce(int index, const QString& old);
+
     QString texts_[2];
 };
 
