@@ -20,6 +20,7 @@
 #include "ui/qt/browser/FileListBox.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHash>
 #include <QStringList>
@@ -259,15 +260,27 @@ void TQMel_V1_by_Tavik::resizeEvent(QResizeEvent* event)
     if (StatusBar1)
         StatusBar1->setGeometry(0, height() - StatusBarHeight, width(), StatusBarHeight);
     // Window managers that offer maximize also let the border be dragged: a
-    // new size in the normal state is undone. Queued, so that a maximize
-    // whose new size came before its new state is not undone.
-    if (isVisible() && !isGrown() && size() != designedSize())
-        QMetaObject::invokeMethod(this, [this] { if (!isGrown()) resize(designedSize()); }, Qt::QueuedConnection);
+    // new size in the normal state is undone. On X11 queued, so that a
+    // maximize whose new size came before its new state is not undone. A
+    // Wayland compositor sends state and size together, the state first, and
+    // may send a dragged size again at every activation: undone at once, so
+    // that no frame is drawn at that size.
+    if (isVisible() && !isGrown() && size() != designedSize()) {
+        if (stateComesWithSize())
+            resize(designedSize());
+        else
+            QMetaObject::invokeMethod(this, [this] { if (!isGrown()) resize(designedSize()); }, Qt::QueuedConnection);
+    }
 }
 
 bool TQMel_V1_by_Tavik::isGrown() const
 {
     return windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized);
+}
+
+bool TQMel_V1_by_Tavik::stateComesWithSize()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 QSize TQMel_V1_by_Tavik::designedSize() { return {qmel::MainWindow.clientWidth, qmel::MainWindow.clientHeight}; }
