@@ -19,7 +19,11 @@ void setUpApplication(QApplication& application)
     application.setApplicationVersion(QString::fromUtf8(version));
     application.setStyle(new HintStyle);
     installAccessibility();
-    application.setWindowIcon(QIcon(QStringLiteral(":/qmel.png")));
+    // Every size the window manager and the task switcher may ask for.
+    QIcon icon;
+    for (const char* size : {"-16", "-32", "", "-64", "-128"})
+        icon.addFile(QStringLiteral(":/qmel%1.png").arg(QLatin1String(size)));
+    application.setWindowIcon(icon);
     // The window shows its own caption; failure boxes carry ApplicationTitle.
     setFailureBox(&showFailureBox);
 }
