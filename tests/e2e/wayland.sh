@@ -4,8 +4,9 @@
 # plugin: weston with its desktop shell, nested on a private X server so
 # that keys and the pointer reach it. The window appears with a client area
 # of 536 by 427, the shell's maximize fills the area under its panel,
-# restore brings the designed size back, and after a drag on the border the
-# window is back at its designed size.
+# restore brings the designed size back, and a drag on the border makes it
+# draw no frame at a dragged size: each size weston offers is undone before
+# the next frame is committed.
 #
 # What weston shows is read from its scene graph (weston-debug), what QMel
 # drew from the protocol dump: set_window_geometry comes with every frame of
@@ -101,6 +102,7 @@ wait_until "the window to be restored" client_size_is 536 427
 # offers the new sizes, the window keeps its own.
 read -r x1 y1 x2 y2 < <(view_box)
 configures_before=$(grep -c 'ev xdg_toplevel@[0-9]*\.configure' "$work/proto.log")
+drag_line=$(wc -l <"$work/proto.log")
 xdotool mousemove $((x2 - 2)) $((y2 - 2)) mousedown 1
 # The pointer moves only once Qt's frame has asked weston to resize.
 resize_asked() { grep -q 'rq xdg_toplevel@[0-9]*\.resize(' "$work/proto.log"; }
@@ -122,6 +124,16 @@ wait_until "weston to offer the dragged size" offered_larger
 xdotool mouseup 1
 wait_until "qmel to answer every configure" all_answered
 wait_until "the window to keep its size" client_size_is 536 427
+
+# The frames QMel committed: a window geometry takes effect with the next
+# commit of the window's surface, so each commit shows the last geometry
+# set before it. From the drag on, each is the designed size.
+frames_from_drag=$(awk -v from="$drag_line" '
+    /rq xdg_wm_base@[0-9]*\.get_xdg_surface\(/ && !surface { surface = $NF; sub(/\)$/, "", surface) }
+    /rq xdg_surface@[0-9]*\.set_window_geometry\(/ { geometry = $(NF - 1) " " $NF; sub(/\)$/, "", geometry) }
+    surface && index($0, "rq " surface ".commit()") && NR > from { print geometry }' "$work/proto.log" | sort -u)
+[ "$frames_from_drag" = "${normal_width}, $normal_height" ] ||
+    fail "during and after the drag qmel committed frames of [${frames_from_drag//$'\n'/; }], not only ${normal_width}x$normal_height"
 
 # Quit, in the client area's coordinates.
 read -r cx cy _ _ < <(client_box)
