@@ -6,7 +6,9 @@ atspi_journey.py dump QMEL START-DIRECTORY
 atspi_journey.py check QMEL START-DIRECTORY
     checks names, roles, descriptions and actions, then presses Start
     through AT-SPI (no dboy.exe there) and checks that the failure reason is
-    announced as a text change of status panel 1 and can be read there.
+    announced as a text change of status panel 1 and can be read there; then
+    starts QMel on a stored ROM directory that is gone and checks that the
+    failure box is an alert reading the failure, and OK can be pressed.
 
 Needs a D-Bus session with the accessibility bus, and a display. QMel is
 started here, after the event listener is registered, so that the program
@@ -38,8 +40,20 @@ class Session:
             (event.type, event.source, event.any_data))
         pyatspi.Registry.registerEventListener(
             self.listener, "object:text-changed", "object:property-change:accessible-name")
+        self.qmel, self.start = qmel, start
         self.log = open(os.path.join(start, "..", "qmel-a11y.log"), "w")
-        self.process = subprocess.Popen([qmel], cwd=start, stdout=self.log, stderr=subprocess.STDOUT)
+        self.process = None
+        self.run()
+
+    def run(self):
+        """Starts QMel, after the last run has ended."""
+        self.end_program()
+        self.process = subprocess.Popen([self.qmel], cwd=self.start, stdout=self.log, stderr=subprocess.STDOUT)
+
+    def end_program(self):
+        if self.process is not None and self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait()
 
     def pump(self):
         context = GLib.MainContext.default()
@@ -70,19 +84,20 @@ class Session:
                 return app
         return None
 
-    def main_window(self):
+    def shown_window(self, name):
         app = self.application()
         if app is None:
             return None
         for child in app:
-            if child is not None and child.name == MAIN_TITLE and child.getState().contains(pyatspi.STATE_SHOWING):
+            if child is not None and child.name == name and child.getState().contains(pyatspi.STATE_SHOWING):
                 return child
         return None
 
+    def main_window(self):
+        return self.shown_window(MAIN_TITLE)
+
     def end(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            self.process.wait()
+        self.end_program()
         pyatspi.Registry.deregisterEventListener(
             self.listener, "object:text-changed", "object:property-change:accessible-name")
 
@@ -235,6 +250,23 @@ def check(session, window, start):
         fail("status panel 0 reads %r" % panels[0].name)
 
 
+def check_failure_box(session, start):
+    """A stored ROM directory that is gone: the failure box is an alert that
+    reads its message, and its OK button is pressed through AT-SPI."""
+    with open(os.path.join(start, "QMel_DBoyRoms.ini"), "w") as roms:
+        roms.write(os.path.join(start, "gone"))
+    session.run()
+    box = session.wait_for("the failure box in the accessible tree", lambda: session.shown_window("QMel v1.2"))
+    if box.getRoleName() != "alert":
+        fail("the failure box's role is %r, not alert" % box.getRoleName())
+    labels = [node for _, node in walk(box) if node is not None and node.getRoleName() == "label"]
+    if not any(label.name == "File not found." for label in labels):
+        fail("the failure box does not read 'File not found.':\n" + tree_text(box))
+    ok = expect_node(box, "push button", "OK")
+    ok.queryAction().doAction(actions_of(ok).index("Press"))
+    session.wait_for("the main window after OK", session.main_window)
+
+
 def main():
     mode, qmel, start = sys.argv[1], sys.argv[2], os.path.realpath(sys.argv[3])
     session = Session(qmel, start)
@@ -247,6 +279,7 @@ def main():
             dump(window)
         else:
             check(session, window, start)
+            check_failure_box(session, start)
             print("PASS: accessibility")
     finally:
         session.end()
