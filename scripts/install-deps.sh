@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # install-deps.sh PURPOSE...
 # Installs on Debian 12 what each PURPOSE needs, and only what is missing.
-# Each purpose is a list of packages, one a line, in scripts/deps/PURPOSE.txt:
+# Each purpose is a list of packages, one a line, in scripts/deps/PURPOSE.txt
+# (NAME or NAME:ARCHITECTURE; "#" starts a comment):
 #   run      building and running QMel (make run, make package)
 #   test     the test suite, the benchmark and the fuzz targets (make check)
 #   windows  the Windows program and its tests under Wine (make windows)
@@ -34,5 +35,13 @@ echo "Installing for ${*}: ${missing[*]}"
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 export DEBIAN_FRONTEND=noninteractive
+# A package named with its architecture (wine32:i386) needs that
+# architecture enabled before the package lists are read.
+for package in "${missing[@]}"; do
+    case $package in *:*) architecture=${package##*:} ;; *) continue ;; esac
+    [ "$architecture" = "$(dpkg --print-architecture)" ] && continue
+    dpkg --print-foreign-architectures | grep -qx "$architecture" ||
+        "${sudo[@]}" dpkg --add-architecture "$architecture"
+done
 "${sudo[@]}" apt-get update -qq
 "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -35,7 +35,7 @@ skip() {
 
 need_tool() {  # need_tool COMMAND DEBIAN-PACKAGE
     command -v "$1" >/dev/null ||
-        skip "$1 is not installed (Debian package $2; scripts/install-deps.sh installs it)"
+        skip "$1 is not installed (Debian package $2; scripts/install-deps.sh test installs it)"
 }
 
 # Runs COMMAND until it succeeds, for at most wait_seconds.
