@@ -26,7 +26,7 @@ start_session
 
 # The session bus starts at-spi2-core's bus launcher on the first question
 # for the accessibility bus; the launcher ends with the session bus.
-bus_ready() {
+bus_ready() {  # shellcheck disable=SC2317  # called by wait_until
     dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress 2>/dev/null |
         grep -q 'unix:'
 }

@@ -35,7 +35,8 @@ unset SESSION_MANAGER
 Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 wait_until "Xvfb to start" display_announced
-export DISPLAY=":$(head -n 1 "$work/display")"
+DISPLAY=":$(head -n 1 "$work/display")"
+export DISPLAY
 
 socket=wayland-qmel
 weston --backend=x11-backend.so --socket="$socket" --width=1024 --height=768 --idle-time=0 \
