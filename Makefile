@@ -1,27 +1,42 @@
 # Thin wrapper over CMake. `make run` builds and starts QMel in the current
-# directory (its settings files are read from there); `make test` builds and
-# runs every test.
+# directory (its settings files are read from there), with only what building
+# and running need; `make test` builds and runs every test. Each target first
+# installs the package lists it needs (scripts/deps/*.txt).
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
 WINDOWS_BUILD ?= build-windows
 
-.PHONY: all deps configure build run test check package bench fuzz sanitize clean \
-	windows windows-check
+.PHONY: all deps deps-run deps-windows configure configure-program build program run test check \
+	package bench fuzz sanitize clean windows windows-check
 
 all: build
 
+deps-run:
+	@bash scripts/install-deps.sh run
+
+# Everything the suite needs on Linux.
 deps:
-	@bash scripts/install-deps.sh
+	@bash scripts/install-deps.sh run test
+
+deps-windows:
+	@bash scripts/install-deps.sh run windows
+
+# The program alone: no tests, no benchmark.
+configure-program: deps-run
+	cmake -S . -B $(BUILD) -DQMEL_BUILD_TESTS=OFF -DQMEL_BUILD_BENCHMARKS=OFF $(CMAKE_FLAGS)
+
+program: configure-program
+	cmake --build $(BUILD) -j $(JOBS) --target qmel
 
 configure: deps
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -DQMEL_BUILD_TESTS=ON -DQMEL_BUILD_BENCHMARKS=ON $(CMAKE_FLAGS)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run: program
 	@bash scripts/run.sh $(BUILD)/app/qmel
 
 # Everything CI runs: the suite, the suite again under sanitizers, and a
@@ -31,7 +46,7 @@ test: check windows-check sanitize
 
 # The 64-bit Windows program, cross-built with MinGW-w64, and its tests
 # under Wine.
-windows: deps
+windows: deps-windows
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake $(CMAKE_FLAGS)
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
@@ -44,8 +59,7 @@ check: build
 
 FUZZ_SECONDS ?= 600
 
-fuzz:
-	@QMEL_WITH_FUZZ=1 bash scripts/install-deps.sh
+fuzz: deps
 	bash fuzz/run-all.sh $(FUZZ_SECONDS)
 
 sanitize: deps
@@ -54,7 +68,7 @@ sanitize: deps
 bench: build
 	$(BUILD)/bench/qmel_bench
 
-package: build
+package: program
 	cmake --build $(BUILD) --target package
 
 clean:

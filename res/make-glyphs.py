@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
 """Draws the browser's glyphs as 16-colour bitmaps into res/glyphs/.
 
-Folders are 16 by 15, drives 16 by 11. The bottom-left pixel of each carries
+Folders are 16 by 15, drives 16 by 11, each also at twice the size for dense
+screens (NAME@2x.bmp, see glyph2x.py). The bottom-left pixel of each carries
 the colour that is drawn transparent. The files are committed; run this by
 hand after a change (python3 only).
 """
 import os
 import struct
+
+from glyph2x import doubled
 
 # The standard 16-colour palette, in the order of its indices.
 PALETTE = [
@@ -152,8 +155,8 @@ def rows_of(name, art):
 
 
 def bitmap(rows):
-    width, height = 16, len(rows)
-    stride = 8  # 16 pixels at 4 bits, already a multiple of 4 bytes
+    width, height = len(rows[0]), len(rows)
+    stride = width // 2  # 16 or 32 pixels at 4 bits: a multiple of 4 bytes
     pixels = bytearray()
     for row in reversed(rows):  # stored bottom-up
         for x in range(0, width, 2):
@@ -169,8 +172,11 @@ def main():
     folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'glyphs')
     os.makedirs(folder, exist_ok=True)
     for name, art in GLYPHS.items():
+        rows = rows_of(name, art)
         with open(os.path.join(folder, name + '.bmp'), 'wb') as out:
-            out.write(bitmap(rows_of(name, art)))
+            out.write(bitmap(rows))
+        with open(os.path.join(folder, name + '@2x.bmp'), 'wb') as out:
+            out.write(bitmap(doubled(rows, 'k', '.')))
 
 
 if __name__ == '__main__':

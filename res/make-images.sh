@@ -1,9 +1,10 @@
 #!/bin/sh
 # Draws the About picture, the program icons and the directory list's three
-# folder pictures. The generated files are
+# folder pictures (each also at 2x, see glyph2x.py). The generated files are
 # committed, so the build never runs this; run it by hand after a change.
 # Needs ImageMagick 6 (convert), the DejaVu Sans Bold font, and Debian's
-# python3 with fontTools (python3-fonttools).
+# python3 with fontTools (python3-fonttools), and rsvg-convert (librsvg2-bin):
+# scripts/install-deps.sh images.
 set -eu
 cd "$(dirname "$0")"
 python=/usr/bin/python3
@@ -77,6 +78,13 @@ print(f'''<?xml version="1.0" encoding="UTF-8"?>
 </svg>''')
 EOF
 
+# The window's icon at the sizes desktops ask for, drawn from the scalable
+# picture (48 is qmel.png itself).
+for size in 16 32 64 128; do
+    rsvg-convert --width "$size" --height "$size" --format png qmel.svg |
+        convert png:- -strip PNG32:"qmel-$size.png"
+done
+
 # The Windows icon holds the same pixels as one 24-bit image with a 1-bit AND
 # mask. ImageMagick writes 32-bit icons, so the bytes are laid out here.
 convert qmel.png -depth 8 rgba:- | "$python" -c '
@@ -120,17 +128,26 @@ sys.stdout.buffer.write(directory + entry + image)
 # closed folder for the subdirectories. Drawn pixel by pixel: K black,
 # Y yellow, O olive, W white, "." the transparent teal.
 folder() {  # folder FILE < 15 ROWS OF 16 PIXELS
-    python3 -c '
+    local rows
+    rows=$(cat)
+    for scale in 1 2; do
+        name=$1
+        [ "$scale" = 1 ] || name=${1%.bmp}@2x.bmp
+        printf '%s\n' "$rows" | python3 -c '
 import sys
+from glyph2x import doubled
 rows = sys.stdin.read().split()
 assert len(rows) == 15 and all(len(row) == 16 for row in rows), "a folder is 16 by 15"
+if sys.argv[1] == "2":
+    rows = doubled(rows, "K", ".")
 colours = {".": "#008080", "K": "#000000", "Y": "#FFFF00", "O": "#808000", "W": "#FFFFFF"}
 print("/* XPM */\nstatic char *folder[] = {")
-print("\"16 15 %d 1\"," % len(colours))
+print("\"%d %d %d 1\"," % (len(rows[0]), len(rows), len(colours)))
 for key, colour in colours.items():
     print("\"%s c %s\"," % (key, colour))
 print(",\n".join("\"%s\"" % row for row in rows) + "};")
-' | convert xpm:- -type Palette -compress None BMP3:"$1"
+' "$scale" | convert xpm:- -type Palette -compress None BMP3:"$name"
+    done
 }
 folder closedfolder.bmp <<'PIXELS'
 ................

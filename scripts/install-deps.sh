@@ -1,33 +1,26 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing QMel needs on Debian 12,
-# and only what is missing. Safe to run again.
+# install-deps.sh PURPOSE...
+# Installs on Debian 12 what each PURPOSE needs, and only what is missing.
+# Each purpose is a list of packages, one a line, in scripts/deps/PURPOSE.txt
+# (NAME or NAME:ARCHITECTURE; "#" starts a comment):
+#   run      building and running QMel (make run, make package)
+#   test     the test suite, the benchmark and the fuzz targets (make check)
+#   windows  the Windows program and its tests under Wine (make windows)
+#   images   redrawing the images by hand (res/make-images.sh)
+# Safe to run again.
 set -euo pipefail
+lists=$(dirname "$0")/deps
 
-packages=(
-    # build; dpkg-buildflags (dpkg-dev) gives the hardening flags, scdoc and
-    # gzip make the manual page
-    cmake make g++ pkg-config dpkg-dev scdoc gzip
-    qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
-    # fonts the window uses: DejaVu Sans (window) and DejaVu Sans Mono (About text)
-    fonts-dejavu-core
-    # tests and benchmarks
-    googletest libgtest-dev libgmock-dev libbenchmark-dev
-    # end-to-end runs on a real X server
-    xvfb xauth xdotool x11-utils openbox imagemagick wmctrl
-    # a DOS dboy.exe runs in DOSBox; the tests' DOS stand-in is assembled by nasm
-    dosbox nasm
-    # packaging: the validators and the Debian package (make test runs them)
-    desktop-file-utils appstream file lintian man-db binutils librsvg2-bin
-    # redrawing the images by hand (res/make-images.sh)
-    python3-fonttools
-    # the Windows program: cross compiler, GoogleTest sources, and Wine to test it
-    g++-mingw-w64-x86-64-posix wine wine64 fonts-wine
-    # the Windows installer, and the Windows window's journeys (inotify counts saves)
-    nsis inotify-tools
-)
-if [ "${QMEL_WITH_FUZZ:-0}" = 1 ]; then
-    packages+=(clang libclang-rt-14-dev)
-fi
+[ $# -gt 0 ] || set -- run
+packages=()
+for purpose in "$@"; do
+    list=$lists/$purpose.txt
+    [ -f "$list" ] || { echo "install-deps.sh: no purpose '$purpose' (see $lists)" >&2; exit 2; }
+    while read -r package _; do
+        case $package in '' | '#'*) continue ;; esac
+        packages+=("$package")
+    done <"$list"
+done
 
 missing=()
 for package in "${packages[@]}"; do
@@ -35,10 +28,20 @@ for package in "${packages[@]}"; do
     [ "$status" = "install ok installed" ] || missing+=("$package")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
+# A package named by two purposes is installed once.
+mapfile -t missing < <(printf '%s\n' "${missing[@]}" | awk '!seen[$0]++')
 
-echo "Installing: ${missing[*]}"
+echo "Installing for ${*}: ${missing[*]}"
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 export DEBIAN_FRONTEND=noninteractive
+# A package named with its architecture (wine32:i386) needs that
+# architecture enabled before the package lists are read.
+for package in "${missing[@]}"; do
+    case $package in *:*) architecture=${package##*:} ;; *) continue ;; esac
+    [ "$architecture" = "$(dpkg --print-architecture)" ] && continue
+    dpkg --print-foreign-architectures | grep -qx "$architecture" ||
+        "${sudo[@]}" dpkg --add-architecture "$architecture"
+done
 "${sudo[@]}" apt-get update -qq
 "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

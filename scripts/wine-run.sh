@@ -14,7 +14,7 @@ mkdir -p "$state"
 wine64=$(command -v wine64 || true)
 [ -n "$wine64" ] || wine64=/usr/lib/wine/wine64
 if [ ! -x "$wine64" ]; then
-    echo "wine-run.sh: wine64 is not installed (scripts/install-deps.sh installs it)" >&2
+    echo "wine-run.sh: wine64 is not installed (scripts/install-deps.sh windows installs it)" >&2
     exit 2
 fi
 export WINELOADER=$wine64

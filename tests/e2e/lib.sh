@@ -35,7 +35,7 @@ skip() {
 
 need_tool() {  # need_tool COMMAND DEBIAN-PACKAGE
     command -v "$1" >/dev/null ||
-        skip "$1 is not installed (Debian package $2; scripts/install-deps.sh installs it)"
+        skip "$1 is not installed (Debian package $2; scripts/install-deps.sh test installs it)"
 }
 
 # Runs COMMAND until it succeeds, for at most wait_seconds.
@@ -118,7 +118,7 @@ start_session() {
     # the first probe for the window manager, ending before openbox had
     # connected, reset the server under openbox's connection attempt and
     # openbox gave up ("Failed to open the display").
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -br -noreset -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "${screen_size:-1024x768x24}" -br -noreset -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     wait_until "Xvfb to start" display_announced
     DISPLAY=":$(head -n 1 "$work/display")"

@@ -58,8 +58,10 @@ description=$(field Description)
 [ "${description%%$'\n'*}" = "$summary" ] || fail "the Description's first line is not '$summary'"
 [ "$(wc -l <<<"$description")" -gt 1 ] || fail "the Description has no long text"
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
-# A DOS dboy.exe runs in DOSBox; QMel itself runs without it.
-[ "$(field Recommends)" = dosbox ] || fail "Recommends: $(field Recommends), not dosbox"
+# A DOS dboy.exe runs in DOSBox, the mail button needs xdg-open, a Wayland
+# desktop Qt's Wayland plugin; QMel itself runs without any of them.
+[ "$(field Recommends)" = "dosbox, qt6-wayland, xdg-utils" ] ||
+    fail "Recommends: $(field Recommends), not dosbox, qt6-wayland, xdg-utils"
 depends=$(field Depends)
 # dpkg-shlibdeps names the packages of the libraries the program links, each
 # with the least version it needs, or bare when every symbol used is as old as

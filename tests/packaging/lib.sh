@@ -13,7 +13,7 @@ skip() {
 }
 
 need_tool() {  # need_tool COMMAND DEBIAN-PACKAGE
-    command -v "$1" >/dev/null || skip "$1 is not installed (Debian package $2; scripts/install-deps.sh installs it)"
+    command -v "$1" >/dev/null || skip "$1 is not installed (Debian package $2; scripts/install-deps.sh test installs it)"
 }
 
 # The value of KEY in the [Desktop Entry] group of a desktop file.

@@ -4,6 +4,7 @@
 #include "Version.h"
 #include "ui/qt/FailureBox.h"
 #include "ui/FailureReport.h"
+#include "ui/qt/Accessibility.h"
 #include "ui/qt/HintStyle.h"
 
 #include <QApplication>
@@ -17,7 +18,12 @@ void setUpApplication(QApplication& application)
     application.setApplicationName(QStringLiteral("qmel"));
     application.setApplicationVersion(QString::fromUtf8(version));
     application.setStyle(new HintStyle);
-    application.setWindowIcon(QIcon(QStringLiteral(":/qmel.png")));
+    installAccessibility();
+    // Every size the window manager and the task switcher may ask for.
+    QIcon icon;
+    for (const char* size : {"-16", "-32", "", "-64", "-128"})
+        icon.addFile(QStringLiteral(":/qmel%1.png").arg(QLatin1String(size)));
+    application.setWindowIcon(icon);
     // The window shows its own caption; failure boxes carry ApplicationTitle.
     setFailureBox(&showFailureBox);
 }

@@ -1,6 +1,7 @@
 #include "ui/qt/FailureBox.h"
 
 #include "core/FailureMessage.h"
+#include "ui/qt/QMel_Source.h"
 #include "ui/qt/browser/ByteDisplay.h"
 
 #include <QApplication>
@@ -45,8 +46,14 @@ int captionWidthNeed(const QString& caption)
 
 void showFailureBox(const std::string& message)
 {
-    showMessageBox(QString::fromUtf8(ApplicationTitle), displayText(failureBoxText(message)),
-                   QApplication::activeWindow(), "FailureBox");
+    // The box belongs to the window it reports on, so that the window
+    // system puts it over that window (a transient parent): the active
+    // window, or the main window once it is shown; a Wayland compositor may
+    // have made no window active yet.
+    QWidget* parent = QApplication::activeWindow();
+    if (!parent && QMel_V1_by_Tavik && QMel_V1_by_Tavik->isVisible())
+        parent = QMel_V1_by_Tavik;
+    showMessageBox(QString::fromUtf8(ApplicationTitle), displayText(failureBoxText(message)), parent, "FailureBox");
 }
 
 void showFatalErrorBox(const std::string& message)

@@ -6,6 +6,7 @@
 #include "ui/qt/AboutPicture.h"
 #include "ui/qt/ByteLineEdit.h"
 #include "ui/qt/ByteMemo.h"
+#include "ui/AccessibleNames.h"
 #include "ui/FailureReport.h"
 #include "ui/qt/GroupBox.h"
 #include "ui/qt/MaximizeOnly.h"
@@ -19,6 +20,7 @@
 #include "ui/qt/browser/FileListBox.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHash>
 #include <QStringList>
@@ -121,6 +123,10 @@ void TQMel_V1_by_Tavik::buildControls()
         button->setToolTip(QString::fromUtf8(hint.hint));
         button->setToolTipDuration(qmel::HintDurationMs);
     }
+
+    for (const auto& named : qmel::AccessibleNames)
+        byName.value(QString::fromUtf8(named.control))->setAccessibleName(QString::fromUtf8(named.name));
+    Image1->setAccessibleDescription(QString::fromUtf8(qmel::AboutPictureDescription));
 }
 
 QWidget* TQMel_V1_by_Tavik::createControl(const qmel::ControlDescription& description, QWidget* parent)
@@ -254,15 +260,27 @@ void TQMel_V1_by_Tavik::resizeEvent(QResizeEvent* event)
     if (StatusBar1)
         StatusBar1->setGeometry(0, height() - StatusBarHeight, width(), StatusBarHeight);
     // Window managers that offer maximize also let the border be dragged: a
-    // new size in the normal state is undone. Queued, so that a maximize
-    // whose new size came before its new state is not undone.
-    if (isVisible() && !isGrown() && size() != designedSize())
-        QMetaObject::invokeMethod(this, [this] { if (!isGrown()) resize(designedSize()); }, Qt::QueuedConnection);
+    // new size in the normal state is undone. On X11 queued, so that a
+    // maximize whose new size came before its new state is not undone. A
+    // Wayland compositor sends state and size together, the state first, and
+    // may send a dragged size again at every activation: undone at once, so
+    // that no frame is drawn at that size.
+    if (isVisible() && !isGrown() && size() != designedSize()) {
+        if (stateComesWithSize())
+            resize(designedSize());
+        else
+            QMetaObject::invokeMethod(this, [this] { if (!isGrown()) resize(designedSize()); }, Qt::QueuedConnection);
+    }
 }
 
 bool TQMel_V1_by_Tavik::isGrown() const
 {
     return windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized);
+}
+
+bool TQMel_V1_by_Tavik::stateComesWithSize()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 QSize TQMel_V1_by_Tavik::designedSize() { return {qmel::MainWindow.clientWidth, qmel::MainWindow.clientHeight}; }

@@ -87,6 +87,8 @@ private:
     // Maximized, full screen or minimized: sizes that are not the designed one.
     bool isGrown() const;
     static QSize designedSize();
+    // Whether the window system tells a new state no later than the new size.
+    static bool stateComesWithSize();
 
     qmel::Platform& platform_;
     std::unique_ptr<qmel::RomBrowser> browser_;

@@ -2,7 +2,9 @@
 
 #include "ui/FormDescription.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QStyleOptionFrame>
 
@@ -15,10 +17,53 @@ StatusBar::StatusBar(QWidget* parent) : QWidget(parent)
     setFocusPolicy(Qt::NoFocus);
 }
 
+void StatusBar::resizeEvent(QResizeEvent*)
+{
+    // The font is given in points: where the screen is dense but the layout
+    // is not scaled, its characters would outgrow the bar. Then it is made
+    // as large as the panels still hold.
+    QFont font = QApplication::font("QStatusBar");
+    const int room = panelTextRect(0).height();
+    if (room > 0 && QFontMetrics(font).height() > room) {
+        int pixels = room;
+        font.setPixelSize(pixels);
+        while (pixels > 1 && QFontMetrics(font).height() > room)
+            font.setPixelSize(--pixels);
+    }
+    setFont(font);
+}
+
+QRect StatusBar::panelTextRect(int index) const
+{
+    // Inside the panel's sunken frame, one pixel wide.
+    return panelFrameRect(index).adjusted(1, 1, -1, -1);
+}
+
+QRect StatusBar::panelFrameRect(int index) const { return panelRect(index).adjusted(0, 2, -2, 0); }
+
 void StatusBar::setPanelText(int index, const QString& text)
 {
+    const QString old = texts_[index];
     texts_[index] = text;
     update(panelRect(index));
+    if (old != text)
+        announce(index, old);
+}
+
+void StatusBar::announce(int index, const QString& old)
+{
+    // A screen reader hears a new status (the reason a start failed) as a
+    // change of the panel's text and of its name.
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(this);
+    QAccessibleInterface* panel = bar ? bar->child(index) : nullptr;
+    if (!panel)
+        return;
+    QAccessibleTextUpdateEvent changed(panel, 0, old, texts_[index]);
+    QAccessible::updateAccessibility(&changed);
+    QAccessibleEvent renamed(panel, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&renamed);
 }
 
 QString StatusBar::panelText(int index) const { return texts_[index]; }
@@ -35,15 +80,14 @@ void StatusBar::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.fillRect(rect(), palette().button());
     for (int index = 0; index < 2; ++index) {
-        const QRect panel = panelRect(index);
         QStyleOptionFrame frame;
         frame.initFrom(this);
-        frame.rect = panel.adjusted(0, 2, -2, 0);
+        frame.rect = panelFrameRect(index);
         frame.lineWidth = 1;
         frame.state |= QStyle::State_Sunken;
         style()->drawPrimitive(QStyle::PE_Frame, &frame, &painter, this);
         painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(frame.rect, Qt::AlignCenter | Qt::TextSingleLine, texts_[index]);
+        painter.drawText(panelTextRect(index), Qt::AlignCenter | Qt::TextSingleLine, texts_[index]);
     }
 }
 

@@ -19,8 +19,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    QRect panelFrameRect(int index) const;
+    QRect panelTextRect(int index) const;
+    void announce(int index, const QString& old);
+
     QString texts_[2];
 };
 

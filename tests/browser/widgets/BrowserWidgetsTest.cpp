@@ -258,12 +258,17 @@ void BrowserWidgetsTest::eachKindOfDirectoryRowHasItsOwnTransparentPicture()
     for (std::size_t row = 0; row < rows.size(); ++row) {
         const QIcon icon = frame_->directories->model()->index(static_cast<int>(row), 0).data(Qt::DecorationRole).value<QIcon>();
         QVERIFY(!icon.isNull());
+        // The 16-pixel drawing and its 2x drawing for dense screens.
         const QList<QSize> sizes = icon.availableSizes();
-        QCOMPARE(sizes, QList<QSize>{QSize(16, 15)});
+        QCOMPARE(sizes, (QList<QSize>{QSize(16, 15), QSize(32, 30)}));
         const QImage picture = icon.pixmap(QSize(16, 15)).toImage();
         // Drawn transparent by the colour of the bottom-left pixel.
         QCOMPARE(qAlpha(picture.pixel(0, 14)), 0);
         QVERIFY(qAlpha(picture.pixel(8, 10)) == 255);
+        const QImage doubled = icon.pixmap(QSize(16, 15), 2.0).toImage();
+        QCOMPARE(doubled.size(), QSize(32, 30));
+        QCOMPARE(qAlpha(doubled.pixel(0, 29)), 0);
+        QVERIFY(qAlpha(doubled.pixel(16, 20)) == 255);
         const auto [known, added] = pictures.emplace(rows[row].kind, picture);
         QVERIFY(added || known->second == picture);
     }

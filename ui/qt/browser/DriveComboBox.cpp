@@ -28,7 +28,7 @@ void DriveComboBox::showRows()
     const QSignalBlocker blocker(this);
     clear();
     for (const DriveRow& row : driveBox_.rows())
-        addItem(volumeIcon(*style(), row.kind), displayText(row.text));
+        addItem(volumeIcon(row.kind), displayText(row.text));
     showSelection();
 }
 

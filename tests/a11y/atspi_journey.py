@@ -1,0 +1,289 @@
+#!/usr/bin/env python3
+"""The window as a screen reader meets it, through AT-SPI.
+
+atspi_journey.py dump QMEL START-DIRECTORY
+    prints the accessible tree of the running program, one object a line.
+atspi_journey.py check QMEL START-DIRECTORY
+    checks names, roles, descriptions and actions, then presses Start
+    through AT-SPI (no dboy.exe there) and checks that the failure reason is
+    announced as a text change of status panel 1 and can be read there; then
+    starts QMel on a stored ROM directory that is gone and checks that the
+    failure box is an alert reading the failure, and OK can be pressed.
+
+Needs a D-Bus session with the accessibility bus, and a display. QMel is
+started here, after the event listener is registered, so that the program
+learns of the listener when it connects. Every wait is for a state of the
+tree or for an event; the bound only turns a hang into a failure.
+"""
+
+import os
+import subprocess
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+WAIT_SECONDS = 60
+MAIN_TITLE = "QMel V1,2 by Tavik"
+
+
+def fail(message):
+    print("FAIL: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+class Session:
+    def __init__(self, qmel, start):
+        self.events = []
+        self.listener = lambda event: self.events.append(
+            (event.type, event.source, event.any_data))
+        pyatspi.Registry.registerEventListener(
+            self.listener, "object:text-changed", "object:property-change:accessible-name")
+        self.qmel, self.start = qmel, start
+        self.log = open(os.path.join(start, "..", "qmel-a11y.log"), "w")
+        self.process = None
+        self.run()
+
+    def run(self):
+        """Starts QMel, after the last run has ended."""
+        self.end_program()
+        self.process = subprocess.Popen([self.qmel], cwd=self.start, stdout=self.log, stderr=subprocess.STDOUT)
+
+    def end_program(self):
+        if self.process is not None and self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait()
+
+    def pump(self):
+        context = GLib.MainContext.default()
+        while context.pending():
+            context.iteration(False)
+
+    def wait_for(self, what, probe):
+        """Runs PROBE until it gives a true value; returns that value."""
+        deadline = time.monotonic() + WAIT_SECONDS
+        while True:
+            if self.process.poll() is not None:
+                fail("qmel ended (exit code %s) while waiting for %s" % (self.process.returncode, what))
+            self.pump()
+            try:
+                found = probe()
+            except GLib.GError:
+                found = None  # an object went away while it was read: ask again
+            if found:
+                return found
+            if time.monotonic() > deadline:
+                fail("waited %d s for %s" % (WAIT_SECONDS, what))
+            time.sleep(0.05)
+
+    def application(self):
+        desktop = pyatspi.Registry.getDesktop(0)
+        for app in desktop:
+            if app is not None and app.name == "qmel":
+                return app
+        return None
+
+    def shown_window(self, name):
+        app = self.application()
+        if app is None:
+            return None
+        for child in app:
+            if child is not None and child.name == name and child.getState().contains(pyatspi.STATE_SHOWING):
+                return child
+        return None
+
+    def main_window(self):
+        return self.shown_window(MAIN_TITLE)
+
+    def end(self):
+        self.end_program()
+        pyatspi.Registry.deregisterEventListener(
+            self.listener, "object:text-changed", "object:property-change:accessible-name")
+
+
+def text_of(node):
+    try:
+        text = node.queryText()
+    except NotImplementedError:
+        return None
+    return text.getText(0, -1)
+
+
+def actions_of(node):
+    try:
+        action = node.queryAction()
+    except NotImplementedError:
+        return []
+    return [action.getName(i) for i in range(action.nActions)]
+
+
+def describe(node):
+    """One line: role, name, description, text, actions and a few states."""
+    states = node.getState()
+    marks = [name for name, state in (("focusable", pyatspi.STATE_FOCUSABLE),
+                                       ("selected", pyatspi.STATE_SELECTED),
+                                       ("showing", pyatspi.STATE_SHOWING))
+             if states.contains(state)]
+    line = "%s %r" % (node.getRoleName(), node.name)
+    if node.description:
+        line += " description=%r" % node.description
+    text = text_of(node)
+    if text:
+        line += " text=%r" % (text if len(text) < 60 else text[:57] + "...")
+    actions = actions_of(node)
+    if actions:
+        line += " actions=%s" % ",".join(actions)
+    if marks:
+        line += " [%s]" % ",".join(marks)
+    return line
+
+
+def walk(node, depth=0, limit=8):
+    """Yields (depth, node), leaving out list rows past LIMIT per list."""
+    yield depth, node
+    for index, child in enumerate(node):
+        if child is None:
+            continue
+        if index >= limit and child.getRoleName() in ("list item", "table cell"):
+            yield depth + 1, None
+            break
+        yield from walk(child, depth + 1, limit)
+
+
+def dump(window):
+    for depth, node in walk(window):
+        print("  " * depth + ("..." if node is None else describe(node)))
+
+
+def find(window, role, name):
+    for _, node in walk(window, limit=1000):
+        if node is not None and node.getRoleName() == role and node.name == name:
+            return node
+    return None
+
+
+def expect_node(window, role, name):
+    node = find(window, role, name)
+    if node is None:
+        fail("no %s named %r in the tree:\n%s" % (role, name, tree_text(window)))
+    return node
+
+
+def tree_text(window):
+    return "\n".join("  " * depth + ("..." if node is None else describe(node)) for depth, node in walk(window))
+
+
+def check(session, window, start):
+    # The window is a frame; every control has a name a listener can use.
+    if window.getRoleName() != "frame":
+        fail("the main window's role is %r, not frame" % window.getRoleName())
+
+    # Buttons: names, hints as descriptions, and a Press action.
+    for name, hint in (("Start", "Start Dboy"), ("MailToMe", "Send email to author"), ("Quit", "Exit QMel")):
+        button = expect_node(window, "push button", name)
+        if button.description != hint:
+            fail("button %s describes itself as %r, not %r" % (name, button.description, hint))
+        if "Press" not in actions_of(button):
+            fail("button %s has no Press action: %s" % (name, actions_of(button)))
+
+    # The edits, memos and lists carry the names of what they hold.
+    table = (
+        ("text", "File name"),
+        ("text", "DBoyPath"),
+        ("text", "GameboyRoms"),
+        ("combo box", "Drive"),
+        ("list", "Directories"),
+        ("list", "Files"),
+    )
+    for role, name in table:
+        expect_node(window, role, name)
+    memo1 = expect_node(window, "text", "DBoyPath")
+    if text_of(memo1) != start:
+        fail("DBoyPath reads %r, not the emulator directory %r" % (text_of(memo1), start))
+
+    # The directory list's rows: names, and the current directory selected.
+    directories = expect_node(window, "list", "Directories")
+    current = os.path.basename(start)
+    rows = [row for row in directories if row is not None]
+    selected = [row.name for row in rows if row.getState().contains(pyatspi.STATE_SELECTED)]
+    if current not in [row.name for row in rows] or selected != [current]:
+        fail("the directory rows are %r with %r selected, not %r" % ([row.name for row in rows], selected, current))
+
+    # The About picture: an image that says what it shows.
+    picture = expect_node(window, "image", "QMel logo")
+    if not picture.description:
+        fail("the About picture has no description")
+
+    # The status bar shows both panels' texts.
+    status_bar = None
+    for _, node in walk(window):
+        if node is not None and node.getRoleName() == "status bar":
+            status_bar = node
+    if status_bar is None:
+        fail("no status bar in the tree:\n" + tree_text(window))
+    panels = [child for child in status_bar if child is not None]
+    texts = [child.name for child in panels]
+    if texts != ["Status", "...Ready..."]:
+        fail("the status panels read %r, not ['Status', '...Ready...']" % texts)
+    if [text_of(child) for child in panels] != texts:
+        fail("the status panels' text interfaces read %r" % [text_of(child) for child in panels])
+
+    # A start without dboy.exe: the reason is announced and can be read.
+    reason = "dboy.exe not found in " + start
+    start_button = expect_node(window, "push button", "Start")
+    session.events.clear()
+    action = start_button.queryAction()
+    action.doAction(actions_of(start_button).index("Press"))
+
+    def announced():
+        for kind, source, data in session.events:
+            if kind.startswith("object:text-changed:insert") and data == reason:
+                return source
+        return None
+
+    source = session.wait_for("the failure reason to be announced", announced)
+    if source.getRoleName() == "status bar" or source.name != reason:
+        fail("the announcement came from %s, not from status panel 1" % describe(source))
+    session.wait_for("status panel 1 to read the reason", lambda: panels[1].name == reason and text_of(panels[1]) == reason)
+    if panels[0].name != "Status":
+        fail("status panel 0 reads %r" % panels[0].name)
+
+
+def check_failure_box(session, start):
+    """A stored ROM directory that is gone: the failure box is an alert that
+    reads its message, and its OK button is pressed through AT-SPI."""
+    with open(os.path.join(start, "QMel_DBoyRoms.ini"), "w") as roms:
+        roms.write(os.path.join(start, "gone"))
+    session.run()
+    box = session.wait_for("the failure box in the accessible tree", lambda: session.shown_window("QMel v1.2"))
+    if box.getRoleName() != "alert":
+        fail("the failure box's role is %r, not alert" % box.getRoleName())
+    labels = [node for _, node in walk(box) if node is not None and node.getRoleName() == "label"]
+    if not any(label.name == "File not found." for label in labels):
+        fail("the failure box does not read 'File not found.':\n" + tree_text(box))
+    ok = expect_node(box, "push button", "OK")
+    ok.queryAction().doAction(actions_of(ok).index("Press"))
+    session.wait_for("the main window after OK", session.main_window)
+
+
+def main():
+    mode, qmel, start = sys.argv[1], sys.argv[2], os.path.realpath(sys.argv[3])
+    session = Session(qmel, start)
+    try:
+        window = session.wait_for("the main window in the accessible tree", session.main_window)
+        # The browser has filled its lists once the directory list shows
+        # the start-up directory selected.
+        if mode == "dump":
+            session.wait_for("the window's controls", lambda: sum(1 for _ in walk(window)) > 20)
+            dump(window)
+        else:
+            check(session, window, start)
+            check_failure_box(session, start)
+            print("PASS: accessibility")
+    finally:
+        session.end()
+
+
+if __name__ == "__main__":
+    main()
