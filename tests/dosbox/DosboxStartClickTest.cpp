@@ -330,6 +330,9 @@ TEST_F(DosboxStartClick, CyclesTheUserChoseAreKept)
         else
             EXPECT_LT(ticks, fixedTicks / 2);
     }
+}
+
+
 // Another local user (here "nobody") shares the ROM folder, sticky and
 // world-writable as /tmp is, and tries to have DOSBox open a file of theirs,
 // to keep a name of the user's, or to freeze the window with a lock.
