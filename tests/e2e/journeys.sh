@@ -107,6 +107,7 @@ save_fails() {
     window=$(wait_for_window "$main_title")
     press "$window" alt+F4
     box=$(wait_for_window "$box_title")
+    expect_message_box_frame "$box"
     # The box reads "Cannot create file <work>/missing/QMel_DBoyPath.ini."
     screenshot save_fails "$window"
     press "$box" Return
@@ -142,6 +143,7 @@ load_fails() {
     start_qmel "$start"
     local box window
     box=$(wait_for_window "$box_title")
+    expect_message_box_frame "$box"
     expect_no_window "$main_title"
     # The box reads "File not found."
     screenshot load_fails-box

@@ -223,6 +223,16 @@ wait_for_window() {  # wait_for_window TITLE
     echo "$window"
 }
 
+# A message box offers neither minimize nor maximize (openbox would hide the
+# main window with a minimized box), only its close button.
+expect_message_box_frame() {  # expect_message_box_frame BOX
+    local actions
+    actions=$(xprop -id "$1" _NET_WM_ALLOWED_ACTIONS)
+    [[ $actions != *_NET_WM_ACTION_MINIMIZE* && $actions != *_NET_WM_ACTION_MAXIMIZE* ]] ||
+        fail "the box offers minimize or maximize: $actions"
+    [[ $actions == *_NET_WM_ACTION_CLOSE* ]] || fail "the box cannot be closed: $actions"
+}
+
 window_gone() { [ -z "$(visible_window "$1")" ]; }
 
 wait_for_window_gone() {  # wait_for_window_gone TITLE
