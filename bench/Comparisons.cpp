@@ -59,7 +59,9 @@ bool ComparisonReporter::printResults(const std::vector<Comparison>& comparisons
         if (found == byComparison_.end())
             continue;  // filtered out
         const Sides& sides = found->second;
-        const char* label = comparison.measure == Measure::Ratio ? "ratio" : "bytes_per_row";
+        const char* label = comparison.measure == Measure::Ratio     ? "ratio"
+                            : comparison.measure == Measure::Seconds ? "seconds"
+                                                                     : "bytes_per_row";
         double figure = 0;
         bool measured = !sides.failed;
         if (comparison.measure == Measure::Ratio) {
@@ -73,12 +75,19 @@ bool ComparisonReporter::printResults(const std::vector<Comparison>& comparisons
                 if (measured)
                     figure = median(program->second) / limit;
             }
+        } else if (comparison.measure == Measure::Seconds) {
+            const auto program = sides.secondsPerIteration.find(programSide);
+            measured = measured && program != sides.secondsPerIteration.end();
+            if (measured)
+                figure = median(program->second);
         } else {
             measured = measured && !sides.bytesPerRow.empty();
             if (measured)
                 figure = median(sides.bytesPerRow);
         }
-        const int decimals = comparison.measure == Measure::Ratio ? 2 : 0;
+        const int decimals = comparison.measure == Measure::Ratio     ? 2
+                             : comparison.measure == Measure::Seconds ? 3
+                                                                      : 0;
         if (!comparison.target) {
             // Information only: it neither passes nor fails.
             if (measured)

@@ -14,7 +14,9 @@
 
 namespace qmel::bench {
 
-enum class Measure { Ratio, BytesPerRow };
+// Ratio: the program's median time over its baseline's; Seconds: the
+// program's median time itself.
+enum class Measure { Ratio, Seconds, BytesPerRow };
 
 inline constexpr const char* programSide = "program";
 inline constexpr const char* baselineSide = "baseline";

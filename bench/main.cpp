@@ -44,6 +44,8 @@ const Group groups[] = {
      {{programSide, startup}, {baselineSide, startupTextWindow}, {emptyWindowSide, startupEmptyWindow}},
      1,
      15},
+    // The same start with a full memo against the usual one.
+    {"startup_full_memo", {{programSide, startupFullMemo}, {baselineSide, startup}}, 1, 9},
 };
 
 const std::vector<Comparison> comparisons = {
@@ -55,6 +57,10 @@ const std::vector<Comparison> comparisons = {
     // A window without text never loads the font database, which no window
     // with text can avoid: a figure to look at, not a limit.
     {"startup_vs_empty_window", Measure::Ratio, std::nullopt, "startup", emptyWindowSide},
+    // A path file just within the memo's capacity: the window shows in well
+    // under a second, and what the full memo adds to the usual start.
+    {"startup_full_memo", Measure::Seconds, 0.5},
+    {"startup_full_memo_vs_startup", Measure::Ratio, std::nullopt, "startup_full_memo"},
     {"memory_100k", Measure::BytesPerRow, 300},
 };
 
