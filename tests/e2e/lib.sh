@@ -179,12 +179,29 @@ describe_program() {
     done
 }
 
+# After a close that did not end the program: asks the window manager once
+# more, as its own request rather than a key or a click, and tells whether
+# that ended it, that is whether the first request reached the program.
+probe_close() {
+    command -v wmctrl >/dev/null || return 0
+    local window _
+    window=$(visible_window "$main_title")
+    [ -n "$window" ] || return 0
+    wmctrl -i -c "$window" || return 0
+    for _ in {1..100}; do
+        qmel_ended && { echo "a close requested through the window manager ended qmel"; return 0; }
+        sleep 0.1
+    done
+    echo "a close requested through the window manager did not end qmel either"
+}
+
 # Waits for the program to end by itself and checks its exit code.
 expect_exit() {  # expect_exit CODE
     local deadline=$((SECONDS + wait_seconds))
     until qmel_ended; do
         if [ "$SECONDS" -ge "$deadline" ]; then
             describe_program >&2
+            probe_close >&2
             fail "waited $wait_seconds s for qmel to end"
         fi
         sleep 0.1
