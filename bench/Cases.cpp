@@ -6,6 +6,7 @@
 #include "bench/ResidentMemory.h"
 #include "bench/ShownBrowser.h"
 #include "bench/StartupProbe.h"
+#include "core/MemoFile.h"
 #include "platform/Platform.h"
 
 #include <chrono>
@@ -30,6 +31,7 @@ struct Data {
     std::optional<std::string> mixed;
     std::optional<std::string> subdirectories;
     std::optional<std::string> startupDirectory;
+    std::optional<std::string> fullMemoDirectory;
     std::unique_ptr<ShownBrowser> browser;
 };
 
@@ -84,6 +86,21 @@ const std::string& startupDirectory()
         writeFile(*d.startupDirectory + "/QMel_DBoyRoms.ini", roms);
     }
     return *d.startupDirectory;
+}
+
+// As startupDirectory, but the path file is one line that fills a memo to
+// its capacity: the most text the window is ever given to lay out.
+const std::string& fullMemoStartupDirectory()
+{
+    Data& d = shared();
+    if (!d.fullMemoDirectory) {
+        const std::string roms = d.tree.makeDirectory("full_memo_roms");
+        makeRomFiles(roms, startupRomFiles, 1);
+        d.fullMemoDirectory = d.tree.makeDirectory("start_full_memo");
+        writeFile(*d.fullMemoDirectory + "/QMel_DBoyPath.ini", std::string(MemoCapacity, 'x'));
+        writeFile(*d.fullMemoDirectory + "/QMel_DBoyRoms.ini", roms);
+    }
+    return *d.fullMemoDirectory;
 }
 
 ShownBrowser& browserIn(const std::string& directory)
@@ -141,9 +158,8 @@ void fileListBaselineCase(benchmark::State& state, const std::string& directory,
 
 // One fresh process per iteration, started in the directory that holds the
 // settings; the time is the one the process measured itself.
-void startupCase(benchmark::State& state, const char* side)
+void startupCase(benchmark::State& state, const char* side, const std::string& directory)
 {
-    const std::string& directory = startupDirectory();
     for (auto _ : state) {
         try {
             state.SetIterationTime(startupProbeSeconds(side, directory));
@@ -196,17 +212,22 @@ void directoryList10kBaseline(benchmark::State& state)
 
 void startup(benchmark::State& state)
 {
-    startupCase(state, windowProbe);
+    startupCase(state, windowProbe, startupDirectory());
+}
+
+void startupFullMemo(benchmark::State& state)
+{
+    startupCase(state, windowProbe, fullMemoStartupDirectory());
 }
 
 void startupTextWindow(benchmark::State& state)
 {
-    startupCase(state, textWindowProbe);
+    startupCase(state, textWindowProbe, startupDirectory());
 }
 
 void startupEmptyWindow(benchmark::State& state)
 {
-    startupCase(state, emptyWindowProbe);
+    startupCase(state, emptyWindowProbe, startupDirectory());
 }
 
 void memory100k(benchmark::State& state)

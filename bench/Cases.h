@@ -14,6 +14,8 @@ void fileListMixed100kBaseline(benchmark::State& state);
 void directoryList10k(benchmark::State& state);
 void directoryList10kBaseline(benchmark::State& state);
 void startup(benchmark::State& state);
+// The start-up with a path file that fills its memo to the capacity.
+void startupFullMemo(benchmark::State& state);
 void startupTextWindow(benchmark::State& state);
 void startupEmptyWindow(benchmark::State& state);
 void memory100k(benchmark::State& state);

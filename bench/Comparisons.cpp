@@ -60,6 +60,7 @@ bool ComparisonReporter::printResults(const std::vector<Comparison>& comparisons
             continue;  // filtered out
         const Sides& sides = found->second;
         const char* label = comparison.measure == Measure::Ratio          ? "ratio"
+                            : comparison.measure == Measure::Seconds      ? "seconds"
                             : comparison.measure == Measure::Milliseconds ? "ms"
                                                                           : "bytes_per_row";
         double figure = 0;
@@ -75,17 +76,20 @@ bool ComparisonReporter::printResults(const std::vector<Comparison>& comparisons
                 if (measured)
                     figure = median(program->second) / limit;
             }
-        } else if (comparison.measure == Measure::Milliseconds) {
+        } else if (comparison.measure == Measure::Seconds || comparison.measure == Measure::Milliseconds) {
             const auto program = sides.secondsPerIteration.find(programSide);
             measured = measured && program != sides.secondsPerIteration.end() && !program->second.empty();
             if (measured)
-                figure = median(program->second) * 1000;
+                figure = median(program->second) * (comparison.measure == Measure::Milliseconds ? 1000 : 1);
         } else {
             measured = measured && !sides.bytesPerRow.empty();
             if (measured)
                 figure = median(sides.bytesPerRow);
         }
-        const int decimals = comparison.measure == Measure::Ratio ? 2 : comparison.measure == Measure::Milliseconds ? 1 : 0;
+        const int decimals = comparison.measure == Measure::Ratio          ? 2
+                             : comparison.measure == Measure::Seconds      ? 3
+                             : comparison.measure == Measure::Milliseconds ? 1
+                                                                           : 0;
         if (!comparison.target) {
             // Information only: it neither passes nor fails.
             if (measured)

@@ -14,9 +14,10 @@
 
 namespace qmel::bench {
 
-// Ratio: program over baseline; BytesPerRow: memory per file row;
-// Milliseconds: the program side's median time, for a goal in time itself.
-enum class Measure { Ratio, BytesPerRow, Milliseconds };
+// Ratio: the program's median time over its baseline's; Seconds and
+// Milliseconds: the program side's median time itself, for a goal in time;
+// BytesPerRow: memory per file row.
+enum class Measure { Ratio, Seconds, Milliseconds, BytesPerRow };
 
 inline constexpr const char* programSide = "program";
 inline constexpr const char* baselineSide = "baseline";

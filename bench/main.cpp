@@ -56,6 +56,8 @@ const Group groups[] = {
     {"dos_open_1k", {{programSide, dosOpen1k}}, 1, 1},
     {"dos_open_10k", {{programSide, dosOpen10k}}, 1, 1},
     {"dos_open_30k", {{programSide, dosOpen30k}}, 1, 1},
+    // The same start with a full memo against the usual one.
+    {"startup_full_memo", {{programSide, startupFullMemo}, {baselineSide, startup}}, 1, 9},
 };
 
 const std::vector<Comparison> comparisons = {
@@ -67,6 +69,10 @@ const std::vector<Comparison> comparisons = {
     // A window without text never loads the font database, which no window
     // with text can avoid: a figure to look at, not a limit.
     {"startup_vs_empty_window", Measure::Ratio, std::nullopt, "startup", emptyWindowSide},
+    // A path file just within the memo's capacity: the window shows in well
+    // under a second, and what the full memo adds to the usual start.
+    {"startup_full_memo", Measure::Seconds, 0.5},
+    {"startup_full_memo_vs_startup", Measure::Ratio, std::nullopt, "startup_full_memo"},
     {"memory_100k", Measure::BytesPerRow, 300},
     // QMel's DOSBox against DOSBox at its fastest.
     {"dos_speed", Measure::Ratio, 1.3},

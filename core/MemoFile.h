@@ -10,9 +10,12 @@
 
 namespace qmel {
 
-// How much text a memo holds. Generous for a directory; a larger settings
-// file is refused before it is read.
-inline constexpr std::size_t MemoCapacity = 1 << 20;
+// How much text a memo holds: 32 KiB, eight times the longest path a POSIX
+// system takes. The window lays a memo's text out again at every change, and
+// a line without spaces costs time that grows with the square of its length:
+// at this size the window shows a full memo in well under a second, at 1 MB it
+// took minutes. A larger settings file is refused before it is read.
+inline constexpr std::size_t MemoCapacity = 32 * 1024;
 
 // True when name, matched ignoring ASCII case, is a regular file with a
 // modification time in the years 1980 to 2107.

@@ -31,6 +31,11 @@ TEST(FileToMemoRead, TextMustFitTheMemoAfterNormalisation)
         {"lone lf grows past the capacity", std::string(MemoCapacity / 2 + 1, '\n'), std::nullopt},
         {"nul early in a file over the capacity", "ab\0"s + std::string(MemoCapacity, 'x'), std::nullopt},
         {"nul early in a file within the capacity", "ab\0"s + std::string(MemoCapacity - 3, 'x'), 2},
+        // The window takes minutes to lay out a line of a million bytes; a
+        // long directory still fits.
+        {"a line of a million bytes", std::string(1'000'000, 'x'), std::nullopt},
+        {"a line of 100,000 bytes", std::string(100'000, 'x'), std::nullopt},
+        {"a directory of 4096 bytes", std::string(4096, 'x'), 4096},
     };
     test::TempDir dir;
     for (const auto& c : cases) {

@@ -74,6 +74,7 @@ browse_and_close() {
     local window
     window=$(wait_for_window "$main_title")
     click "$window" "$(directory_row "$(first_subdirectory_row "$start")")" 2
+    wait_for_directory "$start/sub"
     click_close_button "$window"
     expect_exit 0
     expect_names "$start" QMel_DBoyPath.ini Qmel_DBoyRoms.ini dboy.exe sub
@@ -107,12 +108,15 @@ save_fails() {
     window=$(wait_for_window "$main_title")
     press "$window" alt+F4
     box=$(wait_for_window "$box_title")
+    expect_message_box_frame "$box"
     # The box reads "Cannot create file <work>/missing/QMel_DBoyPath.ini."
     screenshot save_fails "$window"
     press "$box" Return
     wait_for_window_gone "$box_title"
     expect_running
-    [ "$(visible_window "$main_title")" = "$window" ] || fail "the main window has gone"
+    # Looked for until found: a search of the screen's windows while the
+    # box's are being destroyed may come back empty.
+    wait_until "the main window to be shown still" shown_as "$main_title" "$window"
 
     click "$window" "$quit_button"
     box=$(wait_for_window "$box_title")
@@ -142,6 +146,7 @@ load_fails() {
     start_qmel "$start"
     local box window
     box=$(wait_for_window "$box_title")
+    expect_message_box_frame "$box"
     expect_no_window "$main_title"
     # The box reads "File not found."
     screenshot load_fails-box

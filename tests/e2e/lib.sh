@@ -144,13 +144,68 @@ start_qmel() {  # start_qmel START-UP-DIRECTORY
 qmel_running() { kill -0 "$qmel_pid" 2>/dev/null; }
 qmel_ended() { ! qmel_running; }
 
+# The program's current directory, which its browser keeps equal to the
+# directory shown.
+in_directory() {  # in_directory DIRECTORY
+    qmel_running || fail "qmel ended while it was to enter $1"
+    [ "$(readlink "/proc/$qmel_pid/cwd")" = "$1" ]
+}
+
+# Waits until the program has shown DIRECTORY: a double-click in the
+# directory list has been handled to its end.
+wait_for_directory() {  # wait_for_directory DIRECTORY
+    wait_until "qmel to enter $1" in_directory "$1"
+}
+
 expect_running() {
     qmel_running || fail "qmel has ended; it should still run"
 }
 
+# What a wait for the program's end leaves to look at: the windows on the
+# screen (a failure box that a close raised shows here), which one the
+# window manager and the X server give the focus, and where each of the
+# program's threads is.
+describe_program() {
+    echo "--- windows shown:"
+    local window
+    for window in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+        echo "$window: $(xdotool getwindowname "$window" 2>/dev/null)"
+    done
+    echo "active: $(xdotool getactivewindow 2>/dev/null), input focus: $(xdotool getwindowfocus -f 2>/dev/null)"
+    echo "--- qmel's threads (name, state, wait channel):"
+    local task
+    for task in /proc/"$qmel_pid"/task/*; do
+        echo "$(cat "$task/comm" 2>/dev/null) $(cut -d' ' -f3 "$task/stat" 2>/dev/null) $(cat "$task/wchan" 2>/dev/null)"
+    done
+}
+
+# After a close that did not end the program: asks the window manager once
+# more, as its own request rather than a key or a click, and tells whether
+# that ended it, that is whether the first request reached the program.
+probe_close() {
+    command -v wmctrl >/dev/null || return 0
+    local window _
+    window=$(visible_window "$main_title")
+    [ -n "$window" ] || return 0
+    wmctrl -i -c "$window" || return 0
+    for _ in {1..100}; do
+        qmel_ended && { echo "a close requested through the window manager ended qmel"; return 0; }
+        sleep 0.1
+    done
+    echo "a close requested through the window manager did not end qmel either"
+}
+
 # Waits for the program to end by itself and checks its exit code.
 expect_exit() {  # expect_exit CODE
-    wait_until "qmel to end" qmel_ended
+    local deadline=$((SECONDS + wait_seconds))
+    until qmel_ended; do
+        if [ "$SECONDS" -ge "$deadline" ]; then
+            describe_program >&2
+            probe_close >&2
+            fail "waited $wait_seconds s for qmel to end"
+        fi
+        sleep 0.1
+    done
     local status=0
     wait "$qmel_pid" || status=$?
     qmel_pid=
@@ -162,6 +217,8 @@ expect_exit() {  # expect_exit CODE
 visible_window() {  # visible_window TITLE: its id, or nothing
     xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1
 }
+
+shown_as() { [ "$(visible_window "$1")" = "$2" ]; }  # shown_as TITLE WINDOW
 
 found_window=
 window_shown() {
@@ -221,6 +278,16 @@ wait_for_window() {  # wait_for_window TITLE
     wait_until "window '$1' to be painted" window_painted "$window"
     wait_until "window '$1' to get the focus" window_focused "$window"
     echo "$window"
+}
+
+# A message box offers neither minimize nor maximize (openbox would hide the
+# main window with a minimized box), only its close button.
+expect_message_box_frame() {  # expect_message_box_frame BOX
+    local actions
+    actions=$(xprop -id "$1" _NET_WM_ALLOWED_ACTIONS)
+    [[ $actions != *_NET_WM_ACTION_MINIMIZE* && $actions != *_NET_WM_ACTION_MAXIMIZE* ]] ||
+        fail "the box offers minimize or maximize: $actions"
+    [[ $actions == *_NET_WM_ACTION_CLOSE* ]] || fail "the box cannot be closed: $actions"
 }
 
 window_gone() { [ -z "$(visible_window "$1")" ]; }

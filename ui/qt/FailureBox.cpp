@@ -1,6 +1,7 @@
 #include "ui/qt/FailureBox.h"
 
 #include "core/FailureMessage.h"
+#include "ui/qt/BoxFrame.h"
 #include "ui/qt/QMel_Source.h"
 #include "ui/qt/browser/ByteDisplay.h"
 
@@ -19,8 +20,13 @@ namespace {
 // The box is made at least as wide as its caption needs.
 void showMessageBox(const QString& caption, const QString& text, QWidget* parent, const char* objectName)
 {
-    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, parent);
+    // A title bar with the close button alone: a message box is neither
+    // minimized nor maximized.
+    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, parent,
+                    Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                        Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     box.setObjectName(QString::fromLatin1(objectName));
+    offerNeitherMinimizeNorMaximize(box);
     box.setTextFormat(Qt::PlainText);
     // The box sizes itself to its layout's minimum; a spacer across the
     // bottom row sets that minimum without touching the box's own widgets.
@@ -35,8 +41,9 @@ void showMessageBox(const QString& caption, const QString& text, QWidget* parent
 
 int captionWidthNeed(const QString& caption)
 {
-    // Title bars draw the caption bold, beside the window icon and the
-    // minimize, maximize and close buttons, each about as wide as the bar is high.
+    // Title bars draw the caption bold, beside the window icon, the close
+    // button and whatever buttons a window manager adds of its own, each
+    // about as wide as the bar is high.
     QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
     font.setBold(true);
     const QFontMetrics metrics(font);

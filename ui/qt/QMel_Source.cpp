@@ -21,6 +21,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QMoveEvent>
 #include <QGroupBox>
 #include <QHash>
 #include <QStringList>
@@ -267,10 +268,33 @@ void TQMel_V1_by_Tavik::resizeEvent(QResizeEvent* event)
     // that no frame is drawn at that size.
     if (isVisible() && !isGrown() && size() != designedSize()) {
         if (stateComesWithSize())
-            resize(designedSize());
+            undoBorderDrag();
         else
-            QMetaObject::invokeMethod(this, [this] { if (!isGrown()) resize(designedSize()); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, [this] { undoBorderDrag(); }, Qt::QueuedConnection);
     }
+}
+
+void TQMel_V1_by_Tavik::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    // Only a move at the designed size is the user's (a title-bar drag, the
+    // window manager's placement); a drag on the left or top border moves the
+    // window as it resizes it, and that move is undone with the size.
+    if (isVisible() && !isGrown() && size() == designedSize())
+        normalGeometry_ = geometry();
+}
+
+void TQMel_V1_by_Tavik::undoBorderDrag()
+{
+    if (isGrown() || size() == designedSize())
+        return;
+    // Place and size in one request: a size alone lets the window manager
+    // keep the edge that the drag moved (the left border's drag would move
+    // the window by the drag's width).
+    if (normalGeometry_.isValid())
+        setGeometry(normalGeometry_);
+    else
+        resize(designedSize());
 }
 
 bool TQMel_V1_by_Tavik::isGrown() const
