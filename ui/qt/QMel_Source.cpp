@@ -25,6 +25,7 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QStringList>
+#include <QTimer>
 
 TQMel_V1_by_Tavik* QMel_V1_by_Tavik = nullptr;
 
@@ -284,7 +285,7 @@ void TQMel_V1_by_Tavik::moveEvent(QMoveEvent* event)
         normalGeometry_ = geometry();
 }
 
-void TQMel_V1_by_Tavik::undoBorderDrag()
+void TQMel_V1_by_Tavik::undoBorderDrag(int rechecks)
 {
     if (isGrown() || size() == designedSize())
         return;
@@ -295,6 +296,14 @@ void TQMel_V1_by_Tavik::undoBorderDrag()
         setGeometry(normalGeometry_);
     else
         resize(designedSize());
+    // A window manager may pass over the request while the user still holds
+    // the border (openbox does under load) and then leave the dragged size
+    // with no further notice: ask again until the window is back, for a
+    // while (a window manager that insists on its size is not fought forever).
+    QTimer::singleShot(BorderDragRecheckMs, this, [this, rechecks] {
+        if (isVisible() && rechecks > 0)
+            undoBorderDrag(rechecks - 1);
+    });
 }
 
 bool TQMel_V1_by_Tavik::isGrown() const

@@ -92,8 +92,10 @@ private:
     // Whether the window system tells a new state no later than the new size.
     static bool stateComesWithSize();
     // A border drag in the normal state: back to the last place and size the
-    // window had before it.
-    void undoBorderDrag();
+    // window had before it; asked again up to RECHECKS times.
+    void undoBorderDrag(int rechecks = BorderDragRechecks);
+    static constexpr int BorderDragRecheckMs = 200;
+    static constexpr int BorderDragRechecks = 50;
 
     // Where the window last stood at its designed size in the normal state
     // (client area, frame excluded); invalid until it has been shown there.
