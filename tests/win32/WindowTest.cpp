@@ -247,6 +247,63 @@ TEST_F(WindowTest, TabAndShiftTabWalkTheRingFromStart)
     EXPECT_TRUE(waitFor([&] { return focusName() == "Start"; }));
 }
 
+// Tab selects the whole text of Edit1 only; a memo keeps its caret at the
+// start and shows its first line, so typing there replaces nothing.
+TEST_F(WindowTest, TabSelectsTheWholeTextOfTheEditOnly)
+{
+    const std::string longPath = "C:\\Games\\Game Boy\\emulators\\dboy for dos\\version 1.2 with a long name";
+    window_->setMemoText(qmel::Memo::Memo1, longPath);
+    window_->setMemoText(qmel::Memo::Memo2, longPath + "\\roms");
+    const std::vector<std::string> ring{"Edit1", "DriveComboBox1", "DirectoryListBox1", "FileListBox1", "MailToMe",
+                                        "Quit",  "Memo1",          "Memo2",             "Memo3"};
+    for (const std::string& next : ring) {
+        pressKey(VK_TAB);
+        ASSERT_TRUE(waitFor([&] { return focusName() == next; })) << "Tab went to " << focusName() << ", not " << next;
+        if (next != "Edit1" && next.rfind("Memo", 0) != 0)
+            continue;
+        HWND edit = control(next.c_str());
+        DWORD start = 0, end = 0;
+        SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        if (next == "Edit1") {
+            EXPECT_EQ(start, 0u);
+            EXPECT_EQ(end, static_cast<DWORD>(GetWindowTextLengthA(edit))) << "Edit1's text is not all selected";
+        } else {
+            EXPECT_EQ(start, 0u) << next << " has text selected";
+            EXPECT_EQ(end, 0u) << next << " has text selected";
+            EXPECT_EQ(SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 0) << next << " does not show its first line";
+        }
+    }
+}
+
+// The two clicks of a double-click, by the system's mouse, at a point of a
+// control's client area.
+void doubleClickAt(HWND control, POINT point)
+{
+    ClientToScreen(control, &point);
+    SetCursorPos(point.x, point.y);
+    std::vector<INPUT> inputs;
+    for (int click = 0; click < 2; ++click) {
+        for (DWORD flags : {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP}) {
+            INPUT input{};
+            input.type = INPUT_MOUSE;
+            input.mi.dwFlags = flags;
+            inputs.push_back(input);
+        }
+    }
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+// An empty file list: a double-click starts once on Edit1's text.
+TEST_F(WindowTest, ADoubleClickInAnEmptyFileListStartsOnTheEditsText)
+{
+    ASSERT_EQ(SendMessageA(control("FileListBox1"), LB_GETCOUNT, 0, 0), 0);
+    SetWindowTextA(control("Edit1"), "typed.gb");
+    doubleClickAt(control("FileListBox1"), {40, 40});
+    EXPECT_TRUE(waitFor([] { return !launcherState().CommandLine.empty(); })) << "the double-click started nothing";
+    EXPECT_NE(launcherState().CommandLine.find("dboy.exe -verbose 0 \"typed.gb\""), std::string::npos)
+        << launcherState().CommandLine;
+}
+
 TEST_F(WindowTest, EnterPressesTheFocusedButtonButNotFromTheEdit)
 {
     // In Edit1 Enter presses nothing: no start is tried.

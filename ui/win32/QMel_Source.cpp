@@ -138,6 +138,15 @@ void TQMel_V1_by_Tavik::buildControls()
     hints_ = qmel::createButtonHints(Handle, [this](const std::string& name) { return control(name); });
 }
 
+bool TQMel_V1_by_Tavik::selectsAllOnKeyboardFocus(HWND window) const
+{
+    for (std::size_t i = 0; i < qmel::MainWindowControls.size(); ++i) {
+        if (controls_[i] == window)
+            return qmel::selectsAllOnKeyboardFocus(qmel::MainWindowControls[i].controlClass);
+    }
+    return false;
+}
+
 HWND TQMel_V1_by_Tavik::control(const std::string& name) const
 {
     for (std::size_t i = 0; i < qmel::MainWindowControls.size(); ++i) {
@@ -301,7 +310,7 @@ bool TQMel_V1_by_Tavik::preTranslate(const MSG& message)
     if (message.wParam == VK_TAB) {
         const bool backwards = GetKeyState(VK_SHIFT) < 0;
         if (HWND next = qmel::nextInKeyboardOrder(focus, backwards, [this](const std::string& name) { return this->control(name); }))
-            qmel::focusByKeyboard(next);
+            qmel::focusByKeyboard(next, selectsAllOnKeyboardFocus(next));
         return true;
     }
     if (message.wParam == VK_RETURN) {

@@ -61,6 +61,8 @@ public:
 
     // The control of that name, or null.
     HWND control(const std::string& name) const;
+    // Whether the focus coming to this control by the keyboard selects all its text.
+    bool selectsAllOnKeyboardFocus(HWND control) const;
     qmel::RomBrowser& browser() { return *browser_; }
 
     // LauncherWindow
