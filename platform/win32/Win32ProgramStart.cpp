@@ -56,10 +56,24 @@ ProgramKind kindOf(const std::string& path, DWORD& error)
 
 std::string baseName(const std::string& path) { return path.substr(path.find_last_of("\\/") + 1); }
 
+// The directory searched for the program, named in full: "\\dboy.exe", from
+// an empty emulator directory, lies in the root of the current drive, and a
+// relative one in the current directory.
 std::string directoryOf(const std::string& path)
 {
     const std::size_t slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 2 ? 3 : slash);
+    std::string directory = slash == std::string::npos ? std::string(".") : path.substr(0, slash == 2 ? 3 : slash);
+    if (directory.empty())
+        directory = "\\";
+    const DWORD size = GetFullPathNameA(directory.c_str(), 0, nullptr, nullptr);
+    if (size == 0)
+        return directory;
+    std::string full(size, '\0');
+    const DWORD length = GetFullPathNameA(directory.c_str(), size, full.data(), nullptr);
+    if (length == 0 || length >= size)
+        return directory;
+    full.resize(length);
+    return full;
 }
 
 }  // namespace
