@@ -324,17 +324,18 @@ TEST_F(WindowTest, EnterPressesTheFocusedButtonButNotFromTheEdit)
     EXPECT_TRUE(waitFor([] { return !launcherState().CommandLine.empty(); })) << "Space did not press Start";
 }
 
+// The main window's hint window (a tooltip control it owns), into *found.
+BOOL CALLBACK findHints(HWND window, LPARAM found)
+{
+    if (className(window) == TOOLTIPS_CLASSA && GetWindow(window, GW_OWNER) == QMel_V1_by_Tavik->Handle)
+        *reinterpret_cast<HWND*>(found) = window;
+    return TRUE;
+}
+
 TEST_F(WindowTest, HintsOnTheThreeButtonsOnlyWithTheirTimes)
 {
     HWND tips = nullptr;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM found) {
-            if (className(window) == TOOLTIPS_CLASSA && GetWindow(window, GW_OWNER) == QMel_V1_by_Tavik->Handle)
-                *reinterpret_cast<HWND*>(found) = window;
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&tips));
+    EnumThreadWindows(GetCurrentThreadId(), findHints, reinterpret_cast<LPARAM>(&tips));
     ASSERT_NE(tips, nullptr);
     EXPECT_EQ(SendMessageA(tips, TTM_GETDELAYTIME, TTDT_INITIAL, 0), qmel::HintWakeUpMs);
     EXPECT_EQ(SendMessageA(tips, TTM_GETDELAYTIME, TTDT_AUTOPOP, 0), qmel::HintDurationMs);
