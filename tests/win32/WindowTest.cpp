@@ -86,7 +86,8 @@ protected:
         ASSERT_TRUE(SetCurrentDirectoryA(unique));
 
         launcherState() = {};
-        window_ = new TQMel_V1_by_Tavik(qmel::systemPlatform());
+        // As on Windows, whose taskbar gives the button to the owner.
+        window_ = new TQMel_V1_by_Tavik(qmel::systemPlatform(), true);
         QMel_V1_by_Tavik = window_;
         window_->setHalt([this] { window_->destroy(); });
         window_->raiseOnCreate();
@@ -322,6 +323,35 @@ TEST_F(WindowTest, EnterPressesTheFocusedButtonButNotFromTheEdit)
     launcherState().CommandLine.clear();
     pressKey(VK_SPACE);
     EXPECT_TRUE(waitFor([] { return !launcherState().CommandLine.empty(); })) << "Space did not press Start";
+}
+
+// The taskbar button and the task switcher take the text of the window that
+// carries them: an application window titled "QMel v1.2" owns the main
+// window, which keeps its caption, and is never seen itself.
+TEST_F(WindowTest, TheTaskbarButtonIsTheApplicationWindowTitledWithTheApplicationTitle)
+{
+    HWND main = window_->Handle;
+    HWND owner = GetWindow(main, GW_OWNER);
+    ASSERT_NE(owner, nullptr) << "the main window has no owner: it carries the taskbar button itself";
+    EXPECT_EQ(windowText(owner), "QMel v1.2");
+    EXPECT_EQ(windowText(main), "QMel V1,2 by Tavik");
+    EXPECT_EQ(GetWindow(owner, GW_OWNER), nullptr);
+    EXPECT_TRUE(IsWindowVisible(owner)) << "a hidden window has no taskbar button";
+    EXPECT_FALSE(GetWindowLongA(owner, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+    EXPECT_FALSE(GetWindowLongA(main, GWL_EXSTYLE) & WS_EX_APPWINDOW) << "the main window would get a button of its own";
+    RECT place, screens{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                        GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                        GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    GetWindowRect(owner, &place);
+    EXPECT_TRUE(place.right <= screens.left && place.bottom <= screens.top) << "the application window can be seen";
+
+    // Minimizing the window minimizes the application to its button; the
+    // button's restore brings the window back.
+    SendMessageA(main, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_TRUE(waitFor([&] { return IsIconic(owner) && IsIconic(main); })) << "the button is not minimized";
+    SendMessageA(owner, WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_TRUE(waitFor([&] { return !IsIconic(owner) && !IsIconic(main) && IsWindowVisible(main); }))
+        << "restoring the application did not bring the window back";
 }
 
 // The main window's hint window (a tooltip control it owns), into *found.
