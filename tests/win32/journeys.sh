@@ -79,10 +79,32 @@ window_alone_and_active() {
     window_focused "$1" && [ "$(managed_windows)" -eq 1 ] && [ "$(probe active)" = yes ]
 }
 
+window_alone() { [ "$(managed_windows)" -eq 1 ] && [ -n "$(visible_window "$main_title")" ]; }
+window_state() {  # for a failure's message
+    echo "X focus $(xdotool getwindowfocus -f 2>/dev/null), active $(xdotool getactivewindow 2>/dev/null)," \
+        "$(managed_windows) windows, Windows' active one is the main window: $(probe active)"
+}
+
+# Makes WINDOW the active one again once every other window has gone, as a
+# user does: a window that the window manager did not activate again when
+# the emulator's window closed is activated by a click on its title bar.
+activate_window() {  # activate_window WINDOW
+    wait_until "the other windows to go ($(window_state))" window_alone
+    if ! window_alone_and_active "$1"; then
+        local x y w h left right top bottom
+        read -r x y w h < <(client_geometry "$1")
+        read -r left right top bottom < <(frame_extents "$1")
+        timeout "$wait_seconds" xdotool mousemove $((x + w / 2)) $((y - top / 2)) click 1 ||
+            fail "xdotool could not click"
+    fi
+    wait_until "window $1 to be alone and active ($(window_state))" window_alone_and_active "$1"
+}
+
 # Clicks as lib.sh's click does, once WINDOW is alone and active: a click
-# that came while another window lay over it would land there instead.
+# that came while another window lay over it, or that only activated it,
+# would not reach the control.
 click_window() {  # click_window WINDOW POINT [COUNT]
-    wait_until "window $1 to be alone and active" window_alone_and_active "$1"
+    activate_window "$1"
     click "$@"
 }
 
@@ -225,7 +247,7 @@ browse_and_close() {
     wait_until "the file list to show tetris.gb alone" list_rows FileListBox1 1
     click_window "$window" "$(file_row 0)" 2
     expect_windows_start "$start_w\\sub" "$start_w\\dboy.exe -verbose 0 \"tetris.gb\""
-    wait_until "window $window to be alone and active" window_alone_and_active "$window"
+    activate_window "$window"
     screenshot win32_browse_and_close "$window"
     click_close_button "$window"
     expect_exit 0
