@@ -6,9 +6,10 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
 WINDOWS_BUILD ?= build-windows
+WINDOWS32_BUILD ?= build-windows32
 
 .PHONY: all deps configure build run test check package bench fuzz sanitize clean \
-	windows windows-check
+	windows windows-check windows32 windows32-check
 
 all: build
 
@@ -26,17 +27,27 @@ run: build
 
 # Everything CI runs: the suite, the suite again under sanitizers, and a
 # short run of every fuzz target.
-test: check windows-check sanitize
+test: check windows-check windows32-check sanitize
 	$(MAKE) fuzz FUZZ_SECONDS=20
 
 # The 64-bit Windows program, cross-built with MinGW-w64, and its tests
-# under Wine.
-windows: deps
-	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake $(CMAKE_FLAGS)
+# under Wine; its installer carries the 32-bit program too.
+windows: deps windows32
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+		-DQMEL_32BIT_PROGRAM=$(abspath $(WINDOWS32_BUILD))/qmel.exe $(CMAKE_FLAGS)
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 windows-check: windows
 	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The 32-bit Windows program, for 32-bit Windows, and its portable suites
+# and its DOS emulator start under 32-bit Wine.
+windows32: deps
+	cmake -S . -B $(WINDOWS32_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake $(CMAKE_FLAGS)
+	cmake --build $(WINDOWS32_BUILD) -j $(JOBS)
+
+windows32-check: windows32
+	cd $(WINDOWS32_BUILD) && ctest --output-on-failure -j $(JOBS) -L '^windows32$$'
 
 # The suite alone, for a quick run while working.
 check: build
@@ -58,4 +69,4 @@ package: build
 	cmake --build $(BUILD) --target package
 
 clean:
-	rm -rf $(BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(WINDOWS_BUILD) $(WINDOWS32_BUILD)

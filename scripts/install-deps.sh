@@ -24,6 +24,9 @@ packages=(
     g++-mingw-w64-x86-64-posix wine wine64 fonts-wine
     # the Windows installer, and the Windows window's journeys (inotify counts saves)
     nsis inotify-tools
+    # the 32-bit Windows program: its cross compiler, and Debian's 32-bit Wine
+    # (of the i386 architecture, added below) to test it
+    g++-mingw-w64-i686-posix wine32:i386
 )
 if [ "${QMEL_WITH_FUZZ:-0}" = 1 ]; then
     packages+=(clang libclang-rt-14-dev)
@@ -40,5 +43,17 @@ echo "Installing: ${missing[*]}"
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 export DEBIAN_FRONTEND=noninteractive
+# Packages of another architecture need it known to dpkg before the update.
+for package in "${missing[@]}"; do
+    case $package in
+    *:*)
+        architecture=${package#*:}
+        if [ "$architecture" != "$(dpkg --print-architecture)" ] &&
+            ! dpkg --print-foreign-architectures | grep -qx "$architecture"; then
+            "${sudo[@]}" dpkg --add-architecture "$architecture"
+        fi
+        ;;
+    esac
+done
 "${sudo[@]}" apt-get update -qq
 "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
