@@ -7,9 +7,10 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
 WINDOWS_BUILD ?= build-windows
+WINDOWS32_BUILD ?= build-windows32
 
 .PHONY: all deps deps-run deps-windows configure configure-program build program run test check \
-	package bench fuzz sanitize clean windows windows-check
+	package bench fuzz sanitize clean windows windows-check windows32 windows32-check
 
 all: build
 
@@ -21,7 +22,7 @@ deps:
 	@bash scripts/install-deps.sh run test
 
 deps-windows:
-	@bash scripts/install-deps.sh run windows
+	@bash scripts/install-deps.sh run test windows
 
 # The program alone: no tests, no benchmark.
 configure-program: deps-run
@@ -41,17 +42,27 @@ run: program
 
 # Everything CI runs: the suite, the suite again under sanitizers, and a
 # short run of every fuzz target.
-test: check windows-check sanitize
+test: check windows-check windows32-check sanitize
 	$(MAKE) fuzz FUZZ_SECONDS=20
 
 # The 64-bit Windows program, cross-built with MinGW-w64, and its tests
-# under Wine.
-windows: deps-windows
-	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake $(CMAKE_FLAGS)
+# under Wine; its installer carries the 32-bit program too.
+windows: deps-windows windows32
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+		-DQMEL_32BIT_PROGRAM=$(abspath $(WINDOWS32_BUILD))/qmel.exe $(CMAKE_FLAGS)
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 windows-check: windows
 	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The 32-bit Windows program, for 32-bit Windows, and its portable suites
+# and its DOS emulator start under 32-bit Wine.
+windows32: deps-windows
+	cmake -S . -B $(WINDOWS32_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake $(CMAKE_FLAGS)
+	cmake --build $(WINDOWS32_BUILD) -j $(JOBS)
+
+windows32-check: windows32
+	cd $(WINDOWS32_BUILD) && ctest --output-on-failure -j $(JOBS) -L '^windows32$$'
 
 # The suite alone, for a quick run while working.
 check: build
@@ -72,4 +83,4 @@ package: program
 	cmake --build $(BUILD) --target package
 
 clean:
-	rm -rf $(BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(WINDOWS_BUILD) $(WINDOWS32_BUILD)

@@ -16,6 +16,11 @@ bool isTabStop(ControlClass controlClass)
     }
 }
 
+bool selectsAllOnKeyboardFocus(ControlClass controlClass)
+{
+    return controlClass == ControlClass::Edit;
+}
+
 bool isWindowed(ControlClass controlClass) { return controlClass != ControlClass::Image; }
 
 std::vector<std::string> childrenInTabOrder(const std::string& parent)

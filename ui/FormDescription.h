@@ -88,6 +88,9 @@ inline constexpr int StatusPanel0Width = 50;
 bool isTabStop(ControlClass controlClass);
 // Whether it is a windowed control (everything but the picture).
 bool isWindowed(ControlClass controlClass);
+// Whether the whole text is selected when the focus comes to it other than by
+// a mouse click (AutoSelect): the one-line edit only; a memo keeps its caret.
+bool selectsAllOnKeyboardFocus(ControlClass controlClass);
 
 // A parent's windowed children in keyboard order: each child with a tab order
 // is moved to that index (when it is in range), the rest fill the free places.

@@ -3,6 +3,7 @@
 
 #include "platform/Platform.h"
 #include "ui/FailureReport.h"
+#include "ui/win32/ApplicationWindow.h"
 #include "ui/win32/FailureBox.h"
 #include "ui/win32/QMel_Source.h"
 
@@ -36,7 +37,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand)
 
     TQMel_V1_by_Tavik* window = nullptr;
     try {
-        window = new TQMel_V1_by_Tavik(qmel::systemPlatform());
+        window = new TQMel_V1_by_Tavik(qmel::systemPlatform(), qmel::taskbarButtonBelongsToOwner());
         QMel_V1_by_Tavik = window;
     } catch (const std::exception& failure) {
         qmel::showFatalErrorBox(failure.what());

@@ -2,7 +2,10 @@
 ; shortcut that starts it in that folder (so its two settings files live
 ; beside it), and an uninstaller that takes everything away again.
 ;
-;   makensis -DQMEL_EXE=<qmel.exe> -DOUTFILE=<setup.exe> -DVERSION=1.2.3.4 qmel.nsi
+;   makensis -DQMEL_EXE=<qmel.exe> [-DQMEL_EXE32=<32-bit qmel.exe>] -DOUTFILE=<setup.exe> -DVERSION=1.2.3.4 qmel.nsi
+;
+; With the 32-bit program the installer is a 32-bit program itself, so that
+; it runs on 32-bit Windows, and installs the program that fits the system.
 
 !ifndef QMEL_EXE | OUTFILE | VERSION
   !error "Define QMEL_EXE, OUTFILE and VERSION"
@@ -10,8 +13,13 @@
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\QMel"
 
-; qmel.exe is a 64-bit program: so is its installer (it also runs under a 64-bit-only Wine).
+!ifdef QMEL_EXE32
+Target x86-unicode
+!include "x64.nsh"
+!else
+; Only the 64-bit program: so is its installer.
 Target amd64-unicode
+!endif
 Name "QMel ${VERSION}"
 OutFile "${OUTFILE}"
 ; Per user: the program writes its settings beside itself, which a folder
@@ -36,7 +44,15 @@ UninstPage instfiles
 Section "QMel"
     SetShellVarContext current
     SetOutPath "$INSTDIR"
+!ifdef QMEL_EXE32
+    ${If} ${RunningX64}
+        File "/oname=qmel.exe" "${QMEL_EXE}"
+    ${Else}
+        File "/oname=qmel.exe" "${QMEL_EXE32}"
+    ${EndIf}
+!else
     File "/oname=qmel.exe" "${QMEL_EXE}"
+!endif
     WriteUninstaller "$INSTDIR\uninstall.exe"
 
     ; A shortcut starts in the output path at the time it is made: the install folder.

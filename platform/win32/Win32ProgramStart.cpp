@@ -54,12 +54,53 @@ ProgramKind kindOf(const std::string& path, DWORD& error)
     return programKind(head, static_cast<std::uint64_t>(size.QuadPart), newHeader);
 }
 
+// 32-bit Windows runs a DOS program itself, as WinExec ran the emulator
+// there; 64-bit Windows cannot, nor can a 32-bit program under it (WoW64).
+bool windowsMayRunDosPrograms()
+{
+    if constexpr (sizeof(void*) != 4)
+        return false;
+    BOOL wow64 = FALSE;
+    return !IsWow64Process(GetCurrentProcess(), &wow64) || !wow64;
+}
+
+// Starts the command line as WinExec does; the system's error, or 0.
+DWORD createProcess(const std::string& commandLine)
+{
+    // CreateProcessA may write into the command line it is given.
+    std::string writable = commandLine;
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_SHOWNORMAL;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(nullptr, writable.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return GetLastError();
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return 0;
+}
+
 std::string baseName(const std::string& path) { return path.substr(path.find_last_of("\\/") + 1); }
 
+// The directory searched for the program, named in full: "\\dboy.exe", from
+// an empty emulator directory, lies in the root of the current drive, and a
+// relative one in the current directory.
 std::string directoryOf(const std::string& path)
 {
     const std::size_t slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 2 ? 3 : slash);
+    std::string directory = slash == std::string::npos ? std::string(".") : path.substr(0, slash == 2 ? 3 : slash);
+    if (directory.empty())
+        directory = "\\";
+    const DWORD size = GetFullPathNameA(directory.c_str(), 0, nullptr, nullptr);
+    if (size == 0)
+        return directory;
+    std::string full(size, '\0');
+    const DWORD length = GetFullPathNameA(directory.c_str(), size, full.data(), nullptr);
+    if (length == 0 || length >= size)
+        return directory;
+    full.resize(length);
+    return full;
 }
 
 }  // namespace
@@ -71,26 +112,19 @@ std::string Win32Platform::startDetached(const ProgramStart& start)
         const ProgramKind kind = kindOf(start.program, error);
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
             return baseName(start.program) + " not found in " + directoryOf(start.program);
-        // 64-bit Windows has no DOS subsystem: DOSBox stands in for it.
+        // Where Windows has no DOS subsystem, or cannot start this program
+        // in it, DOSBox stands in for it.
         if (!error && kind == ProgramKind::Dos) {
+            if (windowsMayRunDosPrograms() && createProcess(start.commandLine) == 0)
+                return {};
             const std::string dosbox = findDosbox();
             if (dosbox.empty())
                 return "DOSBox is not installed: install DOSBox 0.74 for Windows";
             return startDosProgram(start, dosbox);
         }
     }
-    // CreateProcessA may write into the command line it is given.
-    std::string commandLine = start.commandLine;
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESHOWWINDOW;
-    startup.wShowWindow = SW_SHOWNORMAL;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process))
-        return "Cannot start " + start.program + ": " + systemMessage(GetLastError());
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    if (const DWORD failure = createProcess(start.commandLine))
+        return "Cannot start " + start.program + ": " + systemMessage(failure);
     return {};
 }
 

@@ -7,7 +7,7 @@ set(qmel_gui_wine_state ${PROJECT_BINARY_DIR}/wine-gui)
 set(qmel_journey_command bash ${CMAKE_CURRENT_SOURCE_DIR}/journeys.sh)
 set(qmel_journey_arguments
     $<TARGET_FILE:qmel> $<TARGET_FILE:recorder> ${CMAKE_CURRENT_BINARY_DIR}/screenshots
-    ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh ${qmel_gui_wine_state})
+    ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh ${qmel_gui_wine_state} $<TARGET_FILE:window_probe>)
 
 add_test(NAME win32_gui_prefix COMMAND ${qmel_journey_command} prepare ${qmel_journey_arguments})
 add_test(NAME win32_gui_prefix_cleanup
@@ -26,7 +26,7 @@ endforeach()
 if(QMEL_SETUP)
     add_test(NAME win32_installer
         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/installer-test.sh ${QMEL_SETUP} $<TARGET_FILE:qmel>
-            ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh ${qmel_gui_wine_state})
+            ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh ${qmel_gui_wine_state} ${QMEL_32BIT_PROGRAM})
     set_tests_properties(win32_installer PROPERTIES
         FIXTURES_REQUIRED wine_gui RESOURCE_LOCK wine_gui LABELS windows TIMEOUT 300)
 endif()

@@ -86,7 +86,8 @@ protected:
         ASSERT_TRUE(SetCurrentDirectoryA(unique));
 
         launcherState() = {};
-        window_ = new TQMel_V1_by_Tavik(qmel::systemPlatform());
+        // As on Windows, whose taskbar gives the button to the owner.
+        window_ = new TQMel_V1_by_Tavik(qmel::systemPlatform(), true);
         QMel_V1_by_Tavik = window_;
         window_->setHalt([this] { window_->destroy(); });
         window_->raiseOnCreate();
@@ -247,6 +248,63 @@ TEST_F(WindowTest, TabAndShiftTabWalkTheRingFromStart)
     EXPECT_TRUE(waitFor([&] { return focusName() == "Start"; }));
 }
 
+// Tab selects the whole text of Edit1 only; a memo keeps its caret at the
+// start and shows its first line, so typing there replaces nothing.
+TEST_F(WindowTest, TabSelectsTheWholeTextOfTheEditOnly)
+{
+    const std::string longPath = "C:\\Games\\Game Boy\\emulators\\dboy for dos\\version 1.2 with a long name";
+    window_->setMemoText(qmel::Memo::Memo1, longPath);
+    window_->setMemoText(qmel::Memo::Memo2, longPath + "\\roms");
+    const std::vector<std::string> ring{"Edit1", "DriveComboBox1", "DirectoryListBox1", "FileListBox1", "MailToMe",
+                                        "Quit",  "Memo1",          "Memo2",             "Memo3"};
+    for (const std::string& next : ring) {
+        pressKey(VK_TAB);
+        ASSERT_TRUE(waitFor([&] { return focusName() == next; })) << "Tab went to " << focusName() << ", not " << next;
+        if (next != "Edit1" && next.rfind("Memo", 0) != 0)
+            continue;
+        HWND edit = control(next.c_str());
+        DWORD start = 0, end = 0;
+        SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        if (next == "Edit1") {
+            EXPECT_EQ(start, 0u);
+            EXPECT_EQ(end, static_cast<DWORD>(GetWindowTextLengthA(edit))) << "Edit1's text is not all selected";
+        } else {
+            EXPECT_EQ(start, 0u) << next << " has text selected";
+            EXPECT_EQ(end, 0u) << next << " has text selected";
+            EXPECT_EQ(SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 0) << next << " does not show its first line";
+        }
+    }
+}
+
+// The two clicks of a double-click, by the system's mouse, at a point of a
+// control's client area.
+void doubleClickAt(HWND control, POINT point)
+{
+    ClientToScreen(control, &point);
+    SetCursorPos(point.x, point.y);
+    std::vector<INPUT> inputs;
+    for (int click = 0; click < 2; ++click) {
+        for (DWORD flags : {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP}) {
+            INPUT input{};
+            input.type = INPUT_MOUSE;
+            input.mi.dwFlags = flags;
+            inputs.push_back(input);
+        }
+    }
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+// An empty file list: a double-click starts once on Edit1's text.
+TEST_F(WindowTest, ADoubleClickInAnEmptyFileListStartsOnTheEditsText)
+{
+    ASSERT_EQ(SendMessageA(control("FileListBox1"), LB_GETCOUNT, 0, 0), 0);
+    SetWindowTextA(control("Edit1"), "typed.gb");
+    doubleClickAt(control("FileListBox1"), {40, 40});
+    EXPECT_TRUE(waitFor([] { return !launcherState().CommandLine.empty(); })) << "the double-click started nothing";
+    EXPECT_NE(launcherState().CommandLine.find("dboy.exe -verbose 0 \"typed.gb\""), std::string::npos)
+        << launcherState().CommandLine;
+}
+
 TEST_F(WindowTest, EnterPressesTheFocusedButtonButNotFromTheEdit)
 {
     // In Edit1 Enter presses nothing: no start is tried.
@@ -267,17 +325,47 @@ TEST_F(WindowTest, EnterPressesTheFocusedButtonButNotFromTheEdit)
     EXPECT_TRUE(waitFor([] { return !launcherState().CommandLine.empty(); })) << "Space did not press Start";
 }
 
+// The taskbar button and the task switcher take the text of the window that
+// carries them: an application window titled "QMel v1.2" owns the main
+// window, which keeps its caption, and is never seen itself.
+TEST_F(WindowTest, TheTaskbarButtonIsTheApplicationWindowTitledWithTheApplicationTitle)
+{
+    HWND main = window_->Handle;
+    HWND owner = GetWindow(main, GW_OWNER);
+    ASSERT_NE(owner, nullptr) << "the main window has no owner: it carries the taskbar button itself";
+    EXPECT_EQ(windowText(owner), "QMel v1.2");
+    EXPECT_EQ(windowText(main), "QMel V1,2 by Tavik");
+    EXPECT_EQ(GetWindow(owner, GW_OWNER), nullptr);
+    EXPECT_TRUE(IsWindowVisible(owner)) << "a hidden window has no taskbar button";
+    EXPECT_FALSE(GetWindowLongA(owner, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+    EXPECT_FALSE(GetWindowLongA(main, GWL_EXSTYLE) & WS_EX_APPWINDOW) << "the main window would get a button of its own";
+    RECT place, screens{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                        GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                        GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    GetWindowRect(owner, &place);
+    EXPECT_TRUE(place.right <= screens.left && place.bottom <= screens.top) << "the application window can be seen";
+
+    // Minimizing the window minimizes the application to its button; the
+    // button's restore brings the window back.
+    SendMessageA(main, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_TRUE(waitFor([&] { return IsIconic(owner) && IsIconic(main); })) << "the button is not minimized";
+    SendMessageA(owner, WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_TRUE(waitFor([&] { return !IsIconic(owner) && !IsIconic(main) && IsWindowVisible(main); }))
+        << "restoring the application did not bring the window back";
+}
+
+// The main window's hint window (a tooltip control it owns), into *found.
+BOOL CALLBACK findHints(HWND window, LPARAM found)
+{
+    if (className(window) == TOOLTIPS_CLASSA && GetWindow(window, GW_OWNER) == QMel_V1_by_Tavik->Handle)
+        *reinterpret_cast<HWND*>(found) = window;
+    return TRUE;
+}
+
 TEST_F(WindowTest, HintsOnTheThreeButtonsOnlyWithTheirTimes)
 {
     HWND tips = nullptr;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM found) {
-            if (className(window) == TOOLTIPS_CLASSA && GetWindow(window, GW_OWNER) == QMel_V1_by_Tavik->Handle)
-                *reinterpret_cast<HWND*>(found) = window;
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&tips));
+    EnumThreadWindows(GetCurrentThreadId(), findHints, reinterpret_cast<LPARAM>(&tips));
     ASSERT_NE(tips, nullptr);
     EXPECT_EQ(SendMessageA(tips, TTM_GETDELAYTIME, TTDT_INITIAL, 0), qmel::HintWakeUpMs);
     EXPECT_EQ(SendMessageA(tips, TTM_GETDELAYTIME, TTDT_AUTOPOP, 0), qmel::HintDurationMs);

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# installer-test.sh SETUP.EXE QMEL.EXE WINE-RUN STATE-DIRECTORY
+# installer-test.sh SETUP.EXE QMEL.EXE WINE-RUN STATE-DIRECTORY [QMEL32.EXE]
 # The installer under Wine, as a user's silent install and uninstall would
 # run it: qmel.exe and the uninstaller in the user's program folder, a
 # Start-menu shortcut that starts QMel in that folder, an entry among the
-# installed programs; the uninstaller takes all of it away again.
+# installed programs; the uninstaller takes all of it away again. With the
+# 32-bit program, twice: on 64-bit Windows (a 64-bit prefix) it installs the
+# 64-bit qmel.exe, on 32-bit Windows (a 32-bit prefix) the 32-bit one.
 set -euo pipefail
 
-setup=$1 qmel_exe=$2 wine_run=$3 wine_state=$4
+setup=$1 qmel_exe=$2 wine_run=$3 wine_state=$4 qmel32_exe=${5:-}
 here=$(dirname "$0")
 
 fail() {
@@ -21,29 +23,42 @@ settle() {
 }
 
 unset DISPLAY  # a silent install shows nothing
-"$wine_run" "$wine_state" "$setup" /S || fail "the silent install failed with exit code $?"
-prefix=$(cat "$wine_state/prefix")
-settle
 
-user=$(ls "$prefix/drive_c/users" | grep -v -x -e Public -e public | head -n 1)
-[ -n "$user" ] || fail "no user folder in the Wine prefix"
-install_dir=$prefix/drive_c/users/$user/AppData/Local/Programs/QMel
-menu_dir="$prefix/drive_c/users/$user/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/QMel"
-install_dir_w="C:\\users\\$user\\AppData\\Local\\Programs\\QMel"
+# Installs into the ARCH prefix (named in STATE-DIRECTORY/PREFIX-FILE),
+# checks that EXPECTED.EXE was installed, and uninstalls.
+round_trip() {  # round_trip ARCH PREFIX-FILE EXPECTED.EXE
+    local arch=$1 prefix_file=$2 expected_exe=$3
+    QMEL_WINE_ARCH=$arch "$wine_run" "$wine_state" "$setup" /S || fail "the silent install failed with exit code $?"
+    prefix=$(cat "$wine_state/$prefix_file")
+    settle
 
-installed=$(cd "$install_dir" 2>/dev/null && LC_ALL=C ls -A | tr '\n' ' ') || fail "nothing in $install_dir"
-[ "$installed" = "qmel.exe uninstall.exe " ] || fail "the install folder holds [$installed]"
-cmp "$qmel_exe" "$install_dir/qmel.exe" || fail "the installed qmel.exe differs from the built one"
-[ -f "$menu_dir/QMel.lnk" ] || fail "no Start-menu shortcut"
-{ read -r target; read -r start_in; } < <(python3 "$here/shortcut.py" "$menu_dir/QMel.lnk")
-[ "$target" = "$install_dir_w\\qmel.exe" ] || fail "the shortcut starts '$target'"
-[ "$start_in" = "$install_dir_w" ] || fail "the shortcut starts in '$start_in', not in the install folder"
-grep -q 'Uninstall\\\\QMel\]' "$prefix/user.reg" || fail "no entry among the installed programs"
-echo "installed: $installed; shortcut: $target, start in $start_in"
+    local user installed target start_in
+    user=$(ls "$prefix/drive_c/users" | grep -v -x -e Public -e public | head -n 1)
+    [ -n "$user" ] || fail "no user folder in the Wine prefix"
+    local install_dir=$prefix/drive_c/users/$user/AppData/Local/Programs/QMel
+    local menu_dir="$prefix/drive_c/users/$user/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/QMel"
+    local install_dir_w="C:\\users\\$user\\AppData\\Local\\Programs\\QMel"
 
-"$wine_run" "$wine_state" "$install_dir/uninstall.exe" /S || fail "the silent uninstall failed with exit code $?"
-settle
-[ ! -e "$install_dir" ] || fail "the uninstall left [$(ls -A "$install_dir" | tr '\n' ' ')] in $install_dir"
-[ ! -e "$menu_dir" ] || fail "the uninstall left the Start-menu folder"
-! grep -q 'Uninstall\\\\QMel\]' "$prefix/user.reg" || fail "the uninstall left the entry among the installed programs"
+    installed=$(cd "$install_dir" 2>/dev/null && LC_ALL=C ls -A | tr '\n' ' ') || fail "nothing in $install_dir"
+    [ "$installed" = "qmel.exe uninstall.exe " ] || fail "the install folder holds [$installed]"
+    cmp "$expected_exe" "$install_dir/qmel.exe" || fail "the installed qmel.exe is not $expected_exe"
+    [ -f "$menu_dir/QMel.lnk" ] || fail "no Start-menu shortcut"
+    { read -r target; read -r start_in; } < <(python3 "$here/shortcut.py" "$menu_dir/QMel.lnk")
+    [ "$target" = "$install_dir_w\\qmel.exe" ] || fail "the shortcut starts '$target'"
+    [ "$start_in" = "$install_dir_w" ] || fail "the shortcut starts in '$start_in', not in the install folder"
+    grep -q 'Uninstall\\\\QMel\]' "$prefix/user.reg" || fail "no entry among the installed programs"
+    echo "installed: $installed; shortcut: $target, start in $start_in"
+
+    QMEL_WINE_ARCH=$arch "$wine_run" "$wine_state" "$install_dir/uninstall.exe" /S || fail "the silent uninstall failed with exit code $?"
+    settle
+    [ ! -e "$install_dir" ] || fail "the uninstall left [$(ls -A "$install_dir" | tr '\n' ' ')] in $install_dir"
+    [ ! -e "$menu_dir" ] || fail "the uninstall left the Start-menu folder"
+    ! grep -q 'Uninstall\\\\QMel\]' "$prefix/user.reg" || fail "the uninstall left the entry among the installed programs"
+    echo "$arch: installed and uninstalled without a trace"
+}
+
+round_trip win64 prefix "$qmel_exe"
+if [ -n "$qmel32_exe" ]; then
+    round_trip win32 prefix32 "$qmel32_exe"
+fi
 echo "PASS: installed and uninstalled without a trace"

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
-# journeys.sh JOURNEY QMEL.EXE DBOY.EXE SCREENSHOT-DIRECTORY WINE-RUN STATE-DIRECTORY
+# journeys.sh JOURNEY QMEL.EXE DBOY.EXE SCREENSHOT-DIRECTORY WINE-RUN STATE-DIRECTORY [PROBE.EXE]
 # One journey of a user through the Windows program under Wine, on a private
 # X server with openbox, driven by real pointer and key events and checked
 # from outside: the settings files, what the recorder dboy.exe saw, the exit
 # code. The journeys share one Wine prefix (WINE-RUN's STATE-DIRECTORY) and
 # run one at a time; each ends the prefix's wineserver, so the next one's
 # Wine starts on its own display. JOURNEY "prepare" makes the prefix.
+# Every step waits for a state the program has reached, read from outside:
+# the X server's focus and window list, and the window's controls as
+# PROBE.EXE, another Windows process on the same desktop, reads them.
 set -euo pipefail
 # shellcheck source=tests/e2e/lib.sh
 . "$(dirname "$0")/../e2e/lib.sh"
 
-journey=$1 qmel_exe=$2 recorder=$3 shots=$4 wine_run=$5 wine_state=$6
+journey=$1 qmel_exe=$2 recorder=$3 shots=$4 wine_run=$5 wine_state=$6 probe_exe=${7:-}
 
 # The name Wine gives a Unix path: drive Z: is the root.
 windows_path() { local path=${1//\//\\}; printf 'Z:%s' "$path"; }
@@ -55,6 +58,56 @@ wait_for_first_window() {  # wait_for_first_window TITLE
     echo "$found_window"
 }
 
+# What the window shows, as another Windows process reads it (see
+# window_probe.cpp); nothing while the window is not there.
+probe() {  # probe REQUEST [CONTROL]
+    [ -n "$probe_exe" ] || fail "no window probe given"
+    "$wine_run" "$wine_state" "$probe_exe" "$@" 2>/dev/null | tr -d '\r'
+}
+control_text_is() { [ "$(probe text "$1")" = "$2" ]; }         # control_text_is CONTROL TEXT
+list_selects() { [ "$(probe selected "$1")" = "$2" ]; }        # list_selects LIST ROW
+list_rows() { [ "$(probe rows "$1")" = "$2" ]; }               # list_rows LIST COUNT
+expect_text() {  # expect_text CONTROL TEXT: waits for CONTROL to show TEXT
+    wait_until "$1 to show '$2' (it shows '$(probe text "$1")')" control_text_is "$1" "$2"
+}
+
+# The only window on the screen is WINDOW, and it is the active one, both for
+# the X server (it holds the input focus) and for Windows: a program that the
+# window started has taken its own windows (Wine's console) away again.
+managed_windows() { xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -o '0x[0-9a-f]*' | wc -l; }
+window_alone_and_active() {
+    window_focused "$1" && [ "$(managed_windows)" -eq 1 ] && [ "$(probe active)" = yes ]
+}
+
+window_alone() { [ "$(managed_windows)" -eq 1 ] && [ -n "$(visible_window "$main_title")" ]; }
+window_state() {  # for a failure's message
+    echo "X focus $(xdotool getwindowfocus -f 2>/dev/null), active $(xdotool getactivewindow 2>/dev/null)," \
+        "$(managed_windows) windows, Windows' active one is the main window: $(probe active)"
+}
+
+# Makes WINDOW the active one again once every other window has gone, as a
+# user does: a window that the window manager did not activate again when
+# the emulator's window closed is activated by a click on its title bar.
+activate_window() {  # activate_window WINDOW
+    wait_until "the other windows to go ($(window_state))" window_alone
+    if ! window_alone_and_active "$1"; then
+        local x y w h left right top bottom
+        read -r x y w h < <(client_geometry "$1")
+        read -r left right top bottom < <(frame_extents "$1")
+        timeout "$wait_seconds" xdotool mousemove $((x + w / 2)) $((y - top / 2)) click 1 ||
+            fail "xdotool could not click"
+    fi
+    wait_until "window $1 to be alone and active ($(window_state))" window_alone_and_active "$1"
+}
+
+# Clicks as lib.sh's click does, once WINDOW is alone and active: a click
+# that came while another window lay over it, or that only activated it,
+# would not reach the control.
+click_window() {  # click_window WINDOW POINT [COUNT]
+    activate_window "$1"
+    click "$@"
+}
+
 start_qmel() {  # start_qmel START-UP-DIRECTORY
     (cd "$1" && exec "$wine_run" "$wine_state" "$qmel_exe") >"$work/qmel.log" 2>&1 &
     qmel_pid=$!
@@ -72,7 +125,14 @@ expect_windows_start() {  # expect_windows_start CWD COMMAND-LINE
         fail "the emulator's start differs: [$(tr '\0' '|' <"$found")], not [$(tr '\0' '|' <"$work/expected")]"
     echo "recorded: $(tr '\0' '|' <"$found")"
     rm -f "$found"
+    # The emulator, a console program, had a console window of its own, which
+    # took the activation: it goes with the emulator, and only then is the
+    # main window alone and active again.
+    local pid
+    pid=$(basename "$found" .rec)
+    wait_until "the emulator (process $pid) to end" emulator_ended "$pid"
 }
+emulator_ended() { [ "$(probe ended "$1")" = yes ]; }
 
 # The client area lies where a Win32 frame put at the described outer corner
 # (261, 134) puts it: Wine's fixed frame is 3 pixels wide, its caption 19 high.
@@ -121,7 +181,7 @@ first_run() {
     expect_window_place "$window"
     screenshot win32_first_run "$window"
     watch_saves "$start"
-    click "$window" "$quit_button"
+    click_window "$window" "$quit_button"
     expect_exit 0
     stop "$watch_pid" || true  # inotifywait ends by the signal
     [ "$(saves_seen QMel_DBoyPath.ini)" = 1 ] && [ "$(saves_seen Qmel_DBoyRoms.ini)" = 1 ] ||
@@ -146,13 +206,18 @@ launch() {
     start_qmel "$start"
     local window
     window=$(wait_for_first_window "$main_title")
-    click "$window" "$(file_row 0)" 2
+    expect_text Edit1 '*.zip;*.gb;*.gbc'
+    click_window "$window" "$(file_row 0)" 2
     expect_windows_start "$roms_w" "$emulator_w\\dboy.exe -verbose 0 \"a b.gb\""
-    click "$window" "$(file_row 1)"
-    click "$window" "$start_button"
+    # The emulator's console window has come and gone: the row's click now
+    # reaches the list.
+    click_window "$window" "$(file_row 1)"
+    wait_until "the file list to select row 1" list_selects FileListBox1 1
+    expect_text Edit1 Zelda.GBC
+    click_window "$window" "$start_button"
     expect_windows_start "$roms_w" "$emulator_w\\dboy.exe -verbose 0 \"Zelda.GBC\""
     screenshot win32_launch "$window"
-    click "$window" "$quit_button"
+    click_window "$window" "$quit_button"
     expect_exit 0
     expect_no_more_starts
     expect_names "$emulator" QMel_DBoyPath.ini Qmel_DBoyRoms.ini dboy.exe
@@ -174,10 +239,15 @@ browse_and_close() {
     window=$(wait_for_first_window "$main_title")
     # The rows: the drive's root, one per component, then the subdirectories.
     local separators=${start_w//[!\\]/}
-    click "$window" "$(directory_row $((${#separators} + 1)))"
+    local sub_row=$((${#separators} + 1))
+    click_window "$window" "$(directory_row "$sub_row")"
+    wait_until "the directory list to select row $sub_row" list_selects DirectoryListBox1 "$sub_row"
     press "$window" Return
-    click "$window" "$(file_row 0)" 2
+    expect_text Memo2 "$start_w\\sub"
+    wait_until "the file list to show tetris.gb alone" list_rows FileListBox1 1
+    click_window "$window" "$(file_row 0)" 2
     expect_windows_start "$start_w\\sub" "$start_w\\dboy.exe -verbose 0 \"tetris.gb\""
+    activate_window "$window"
     screenshot win32_browse_and_close "$window"
     click_close_button "$window"
     expect_exit 0
@@ -248,7 +318,7 @@ load_fails() {
     press "$box" Return
     window=$(wait_for_window "$main_title")
     screenshot win32_load_fails "$window"
-    click "$window" "$quit_button"
+    click_window "$window" "$quit_button"
     expect_exit 0
     expect_bytes "$start/QMel_DBoyPath.ini" "$(windows_path "$start")"
     expect_bytes "$start/QMel_DBoyRoms.ini" "$(windows_path "$work/gone")"

@@ -158,6 +158,14 @@ void FileList::doubleClick(std::size_t index)
 
 void FileList::doubleClickAwayFromRows() { notify(onDoubleClick_); }
 
+void FileList::doubleClickAt(std::optional<std::size_t> row)
+{
+    if (row && *row < rows_.size())
+        doubleClick(*row);
+    else
+        doubleClickAwayFromRows();
+}
+
 void FileList::reportSelection()
 {
     lastReportedRow_ = selectedRow_;

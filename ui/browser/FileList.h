@@ -53,6 +53,9 @@ public:
     // A double-click below the rows or in an empty list: the handler runs
     // once, on whatever the edit holds; the selection stays.
     void doubleClickAwayFromRows();
+    // A double-click anywhere in the list, on the row under the pointer or
+    // on none: one of the two above.
+    void doubleClickAt(std::optional<std::size_t> row);
 
 private:
     void refreshFrom(std::optional<DirectoryListing> listing);

@@ -4,12 +4,27 @@
 #include "ui/browser/RowGeometry.h"
 #include "ui/browser/RowText.h"
 
+#include <windowsx.h>
+
 namespace qmel {
 
 namespace {
 // The drive box's own field, above its drop-down: 13 pixels of row make the
 // described 19 with the box's frame.
 constexpr int DriveFieldHeight = 13;
+
+// The row of a list box under the pointer when the message being handled
+// was sent; none below the last row.
+std::optional<std::size_t> rowUnderPointer(HWND list)
+{
+    const DWORD position = GetMessagePos();
+    POINT point{GET_X_LPARAM(position), GET_Y_LPARAM(position)};
+    ScreenToClient(list, &point);
+    const LRESULT found = SendMessageA(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(point.x, point.y));
+    if (HIWORD(found) != 0 || SendMessageA(list, LB_GETCOUNT, 0, 0) <= 0)
+        return std::nullopt;
+    return LOWORD(found);
+}
 
 int selectionIndex(const std::optional<std::size_t>& selected)
 {
@@ -159,6 +174,15 @@ bool BrowserControls::command(HWND control, int code)
         }
         return true;
     }
+    if (control == fileList_ && code == LBN_DBLCLK) {
+        // Also in an empty list and below the rows, where nothing is selected
+        // by it: the rules decide what the double-click starts.
+        FileList& list = browser_.fileList();
+        const std::optional<std::size_t> row = rowUnderPointer(fileList_);
+        reportFailures([&] { list.doubleClickAt(row); });
+        showFileSelection();
+        return true;
+    }
     if (control == directoryList_ || control == fileList_) {
         const LRESULT index = SendMessageA(control, LB_GETCURSEL, 0, 0);
         if (index < 0 || (code != LBN_SELCHANGE && code != LBN_DBLCLK))
@@ -170,7 +194,7 @@ bool BrowserControls::command(HWND control, int code)
             showDirectorySelection();
         } else {
             FileList& list = browser_.fileList();
-            reportFailures([&] { code == LBN_DBLCLK ? list.doubleClick(row) : list.select(row); });
+            reportFailures([&] { list.select(row); });
             showFileSelection();
         }
         return true;

@@ -33,10 +33,10 @@ HWND nextInKeyboardOrder(HWND focus, bool backwards, const std::function<HWND(co
     return nullptr;
 }
 
-void focusByKeyboard(HWND control)
+void focusByKeyboard(HWND control, bool selectAll)
 {
     SetFocus(control);
-    if (SendMessageA(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+    if (selectAll)
         SendMessageA(control, EM_SETSEL, 0, -1);
 }
 

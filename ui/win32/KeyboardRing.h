@@ -15,8 +15,8 @@ namespace qmel {
 // take the focus.
 HWND nextInKeyboardOrder(HWND focus, bool backwards, const std::function<HWND(const std::string& name)>& control);
 
-// Moves the focus as the dialog manager does: an edit's whole text is
-// selected when the focus comes to it by the keyboard.
-void focusByKeyboard(HWND control);
+// Moves the focus by the keyboard; with selectAll the control's whole text
+// is selected (an edit's AutoSelect), otherwise its caret stays where it was.
+void focusByKeyboard(HWND control, bool selectAll);
 
 }  // namespace qmel

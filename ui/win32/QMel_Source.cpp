@@ -6,6 +6,7 @@
 #include "ui/FailureReport.h"
 #include "ui/browser/ListKeys.h"
 #include "ui/browser/RomBrowser.h"
+#include "ui/win32/ApplicationWindow.h"
 #include "ui/win32/BrowserControls.h"
 #include "ui/win32/KeyboardRing.h"
 #include "ui/win32/NativeControls.h"
@@ -43,7 +44,7 @@ LRESULT CALLBACK aboutBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPar
 
 qmel::LauncherState& launcherState() { return unitLauncherState; }
 
-TQMel_V1_by_Tavik::TQMel_V1_by_Tavik(qmel::Platform& platform) : platform_(platform)
+TQMel_V1_by_Tavik::TQMel_V1_by_Tavik(qmel::Platform& platform, bool applicationWindow) : platform_(platform)
 {
     windowFont_ = qmel::createWindowFont();
     aboutFont_ = qmel::createAboutFont();
@@ -52,7 +53,7 @@ TQMel_V1_by_Tavik::TQMel_V1_by_Tavik(qmel::Platform& platform) : platform_(platf
     browser_ = std::make_unique<qmel::RomBrowser>(platform_, *this);
     browser_->setOnFileDoubleClick([this] { StartClick(FileListBox1); });
     browser_->setOnChange([this] { SciezkaRomy(DirectoryListBox1); });
-    createWindow();
+    createWindow(applicationWindow);
     buildControls();
     // The controls' windows exist now: the browser fills its lists.
     browserControls_ = std::make_unique<qmel::BrowserControls>(*browser_, DriveComboBox1, DirectoryListBox1,
@@ -69,7 +70,7 @@ TQMel_V1_by_Tavik::~TQMel_V1_by_Tavik()
     DeleteObject(silver_);
 }
 
-void TQMel_V1_by_Tavik::createWindow()
+void TQMel_V1_by_Tavik::createWindow(bool applicationWindow)
 {
     static bool registered = false;
     HINSTANCE instance = GetModuleHandleA(nullptr);
@@ -91,11 +92,15 @@ void TQMel_V1_by_Tavik::createWindow()
     // The described size is the client area; the outer size follows from the frame.
     RECT outer{0, 0, qmel::MainWindow.clientWidth, qmel::MainWindow.clientHeight};
     AdjustWindowRectEx(&outer, windowStyle, FALSE, 0);
+    if (applicationWindow)
+        application_ = std::make_unique<qmel::ApplicationWindow>();
     Handle = CreateWindowExA(0, windowClass, qmel::MainWindow.caption, windowStyle, qmel::MainWindow.left,
-                             qmel::MainWindow.top, outer.right - outer.left, outer.bottom - outer.top, nullptr,
-                             nullptr, instance, this);
+                             qmel::MainWindow.top, outer.right - outer.left, outer.bottom - outer.top,
+                             application_ ? application_->handle() : nullptr, nullptr, instance, this);
     if (!Handle)
         throw std::runtime_error("Cannot create the main window");
+    if (application_)
+        application_->setMainWindow(Handle);
 }
 
 HWND& TQMel_V1_by_Tavik::member(const std::string& name)
@@ -138,6 +143,15 @@ void TQMel_V1_by_Tavik::buildControls()
     hints_ = qmel::createButtonHints(Handle, [this](const std::string& name) { return control(name); });
 }
 
+bool TQMel_V1_by_Tavik::selectsAllOnKeyboardFocus(HWND window) const
+{
+    for (std::size_t i = 0; i < qmel::MainWindowControls.size(); ++i) {
+        if (controls_[i] == window)
+            return qmel::selectsAllOnKeyboardFocus(qmel::MainWindowControls[i].controlClass);
+    }
+    return false;
+}
+
 HWND TQMel_V1_by_Tavik::control(const std::string& name) const
 {
     for (std::size_t i = 0; i < qmel::MainWindowControls.size(); ++i) {
@@ -152,9 +166,21 @@ void TQMel_V1_by_Tavik::raiseOnCreate()
     qmel::reportFailures([this] { Test(Handle); });
 }
 
+HWND TQMel_V1_by_Tavik::applicationWindow() const { return application_ ? application_->handle() : nullptr; }
+
 void TQMel_V1_by_Tavik::show(int showCommand)
 {
-    ShowWindow(Handle, showCommand);
+    const bool minimized = showCommand == SW_SHOWMINIMIZED || showCommand == SW_MINIMIZE ||
+                           showCommand == SW_SHOWMINNOACTIVE || showCommand == SW_FORCEMINIMIZE;
+    if (!application_) {
+        ShowWindow(Handle, showCommand);
+        UpdateWindow(Handle);
+        return;
+    }
+    application_->show(minimized);
+    // Minimized, the main window is minimized as well, which Windows shows
+    // nowhere for an owned window: the taskbar button restores it.
+    ShowWindow(Handle, minimized ? SW_SHOWMINNOACTIVE : showCommand);
     UpdateWindow(Handle);
 }
 
@@ -166,6 +192,7 @@ void TQMel_V1_by_Tavik::destroy()
     HWND window = Handle;
     Handle = nullptr;  // from here on no message reaches a handler
     DestroyWindow(window);
+    application_.reset();
 }
 
 LRESULT CALLBACK TQMel_V1_by_Tavik::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -227,6 +254,11 @@ LRESULT TQMel_V1_by_Tavik::handle(UINT message, WPARAM wParam, LPARAM lParam)
         qmel::closeSequence([this](TCloseAction& action) { SaveConfig(Handle, action); },
                             [] { PostQuitMessage(0); });
         return 0;
+    case WM_SYSCOMMAND:
+        // The taskbar button minimizes and restores with the window.
+        if (application_)
+            application_->followMainWindow(wParam);
+        break;
     case WM_QUERYENDSESSION:
         return TRUE;  // Windows may end the session; nothing is asked
     case WM_ENDSESSION:
@@ -301,7 +333,7 @@ bool TQMel_V1_by_Tavik::preTranslate(const MSG& message)
     if (message.wParam == VK_TAB) {
         const bool backwards = GetKeyState(VK_SHIFT) < 0;
         if (HWND next = qmel::nextInKeyboardOrder(focus, backwards, [this](const std::string& name) { return this->control(name); }))
-            qmel::focusByKeyboard(next);
+            qmel::focusByKeyboard(next, selectsAllOnKeyboardFocus(next));
         return true;
     }
     if (message.wParam == VK_RETURN) {

@@ -18,6 +18,7 @@
 #include <string>
 
 namespace qmel {
+class ApplicationWindow;
 class BrowserControls;
 class Platform;
 class RomBrowser;
@@ -26,8 +27,10 @@ class RomBrowser;
 class TQMel_V1_by_Tavik : public qmel::LauncherWindow, public qmel::FileEdit {
 public:
     // Builds the window, hidden, with every control; raises no event of the
-    // event table. Throws when a part of it cannot be built.
-    explicit TQMel_V1_by_Tavik(qmel::Platform& platform);
+    // event table. With applicationWindow it is owned by the application
+    // window, which carries the taskbar button. Throws when a part of it
+    // cannot be built.
+    TQMel_V1_by_Tavik(qmel::Platform& platform, bool applicationWindow);
     ~TQMel_V1_by_Tavik() override;
     TQMel_V1_by_Tavik(const TQMel_V1_by_Tavik&) = delete;
     TQMel_V1_by_Tavik& operator=(const TQMel_V1_by_Tavik&) = delete;
@@ -61,6 +64,10 @@ public:
 
     // The control of that name, or null.
     HWND control(const std::string& name) const;
+    // The window that owns this one and carries the taskbar button.
+    HWND applicationWindow() const;
+    // Whether the focus coming to this control by the keyboard selects all its text.
+    bool selectsAllOnKeyboardFocus(HWND control) const;
     qmel::RomBrowser& browser() { return *browser_; }
 
     // LauncherWindow
@@ -76,7 +83,7 @@ public:
 private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
-    void createWindow();
+    void createWindow(bool applicationWindow);
     void buildControls();
     HWND& member(const std::string& name);
     void command(int id, int code, HWND control);
@@ -85,6 +92,8 @@ private:
     void followClientSize(int width, int height);
 
     qmel::Platform& platform_;
+    // Owns the main window: the taskbar button's window.
+    std::unique_ptr<qmel::ApplicationWindow> application_;
     std::unique_ptr<qmel::RomBrowser> browser_;
     std::unique_ptr<qmel::BrowserControls> browserControls_;
     std::array<HWND, qmel::MainWindowControls.size()> controls_{};

@@ -62,6 +62,10 @@ TEST_F(WindowsStartClick, TheEmulatorGetsTheCommandLineInTheRomDirectory)
 
 TEST_F(WindowsStartClick, ADosEmulatorRunsInDosboxInTheRomDirectory)
 {
+    // 32-bit Windows starts a DOS program itself (DosDirectStartTest).
+    BOOL wow64 = FALSE;
+    if (sizeof(void*) == 4 && IsWow64Process(GetCurrentProcess(), &wow64) && !wow64)
+        GTEST_SKIP() << "32-bit Windows runs a DOS emulator without DOSBox";
     // dboy.exe a DOS program; DOSBox the recorder, found on PATH.
     dir.write("DBOY/dboy.exe", std::string("MZ") + std::string(62, '\0'));
     dir.makeDirectory("BIN");

@@ -241,6 +241,18 @@ TEST_F(Win32PlatformTest, AStartThatCannotHappenSaysWhy)
     const std::string reason =
         platform.startDetached({program, {"-verbose", "0", "TETRIS.GB"}, program + " -verbose 0 \"TETRIS.GB\"", false});
     EXPECT_EQ(reason, "dboy.exe not found in " + dir / "NOSUCH");
+    // An empty or relative emulator directory: the reason names the directory
+    // searched in full, the current drive's root or a directory below the
+    // current one.
+    ASSERT_EQ(platform.changeDirectory(dir.path()), 0);
+    const struct {
+        std::string program, searched;
+    } relative[] = {{"\\dboy.exe", dir.path().substr(0, 3)}, {"EMU\\dboy.exe", dir / "EMU"}};
+    for (const auto& [relativeProgram, searched] : relative) {
+        EXPECT_EQ(platform.startDetached({relativeProgram, {}, relativeProgram + " -verbose 0 \"\"", false}),
+                  "dboy.exe not found in " + searched)
+            << relativeProgram;
+    }
     // A file that is no program at all: Windows' own reason.
     dir.write("NOPROG/dboy.exe", "not a program");
     const std::string file = dir / "NOPROG/dboy.exe";
