@@ -1,5 +1,7 @@
 #include "bench/DosSpeed.h"
 
+#include "bench/ScopedEnvironment.h"
+
 #include "bench/BenchTree.h"
 #include "core/Launches.h"
 #include "platform/Platform.h"
@@ -62,31 +64,13 @@ Setup& shared()
 }
 
 // The environment DOSBox gets, for a scope: headless, with a private HOME.
-class HeadlessEnvironment {
-public:
+struct HeadlessEnvironment : ScopedEnvironment {
     explicit HeadlessEnvironment(const std::string& home)
     {
-        for (const auto& [name, value] : std::map<std::string, std::string>{
-                 {"HOME", home}, {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}}) {
-            if (const char* old = std::getenv(name.c_str()))
-                previous_[name] = old;
-            else
-                previous_[name] = std::nullopt;
-            setenv(name.c_str(), value.c_str(), 1);
-        }
+        set("HOME", home);
+        set("SDL_VIDEODRIVER", "dummy");
+        set("SDL_AUDIODRIVER", "dummy");
     }
-    ~HeadlessEnvironment()
-    {
-        for (const auto& [name, value] : previous_) {
-            if (value)
-                setenv(name.c_str(), value->c_str(), 1);
-            else
-                unsetenv(name.c_str());
-        }
-    }
-
-private:
-    std::map<std::string, std::optional<std::string>> previous_;
 };
 
 bool appears(const std::string& path)

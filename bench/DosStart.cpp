@@ -1,5 +1,7 @@
 #include "bench/DosStart.h"
 
+#include "bench/ScopedEnvironment.h"
+
 #include "bench/BenchTree.h"
 #include "core/Launches.h"
 #include "platform/dos/DosNames.h"
@@ -39,29 +41,6 @@ public:
 // A DOS program: "MZ" and a header without a new one. It never runs in the
 // launcher's part; the stand-in DOSBox exits at once.
 std::string dosStub() { return std::string("MZ") + std::string(62, '\0') + std::string(16, '\x90'); }
-
-// Sets environment variables for as long as it lives.
-class ScopedEnvironment {
-public:
-    void set(const char* name, const std::string& value)
-    {
-        const char* old = std::getenv(name);
-        previous_.emplace(name, old ? std::optional<std::string>(old) : std::nullopt);
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnvironment()
-    {
-        for (const auto& [name, value] : previous_) {
-            if (value)
-                setenv(name.c_str(), value->c_str(), 1);
-            else
-                unsetenv(name.c_str());
-        }
-    }
-
-private:
-    std::map<std::string, std::optional<std::string>> previous_;
-};
 
 struct Folder {
     std::string roms;

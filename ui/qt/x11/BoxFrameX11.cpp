@@ -1,8 +1,8 @@
 #include "ui/qt/BoxFrame.h"
 
-#include <QGuiApplication>
+#include "ui/qt/x11/XcbAtom.h"
+
 #include <QWidget>
-#include <QtGui/qguiapplication_platform.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -14,15 +14,6 @@
 namespace qmel {
 
 namespace {
-
-xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
-{
-    const auto cookie = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return atom;
-}
 
 // The window property's first 32-bit value, or XCB_NONE.
 std::uint32_t firstValue(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
@@ -60,8 +51,7 @@ std::string_view windowManagerName(xcb_connection_t* connection, xcb_window_t ro
 
 void offerNeitherMinimizeNorMaximize(QWidget& box)
 {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = x11Connection();
     if (!connection)
         return;
     const auto native = static_cast<xcb_window_t>(box.winId());

@@ -1,8 +1,8 @@
 #include "ui/qt/MaximizeOnly.h"
 
-#include <QGuiApplication>
+#include "ui/qt/x11/XcbAtom.h"
+
 #include <QWidget>
-#include <QtGui/qguiapplication_platform.h>
 
 #include <array>
 #include <cstdint>
@@ -17,21 +17,11 @@ namespace {
 constexpr std::uint32_t hasFunctions = 1, hasDecorations = 2;
 constexpr std::uint32_t functionResize = 2, functionMove = 4, functionMinimize = 8, functionMaximize = 16, functionClose = 32;
 constexpr std::uint32_t decorBorder = 2, decorTitle = 8, decorMenu = 16, decorMinimize = 32, decorMaximize = 64;
-
-xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
-{
-    const auto cookie = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return atom;
-}
 }  // namespace
 
 void offerMaximizeWithoutBorderDrag(QWidget& window)
 {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = x11Connection();
     if (!connection)
         return;  // another window system: the window's own undoing is all there is
     const auto native = static_cast<xcb_window_t>(window.winId());
