@@ -40,10 +40,20 @@ end_session() {
 # Wine's first program on a fresh wineserver brings up Wine's own services,
 # which takes long on a loaded machine: the recorder, run to its end, does
 # that before the program's windows are awaited.
+# Rarely, under load, that first run ends at once with a failure, as a
+# wineserver of the journey before may still be going; it is no part of
+# what a journey checks, so it runs once more when that server has ended.
 start_wine() {
     mkdir "$work/warm-up"
-    QMEL_RECORDER_DIR=$(windows_path "$work/warm-up") "$wine_run" "$wine_state" "$recorder" ||
-        fail "Wine did not run the recorder"
+    local status=0
+    warm_up || status=$?
+    [ "$status" -eq 0 ] && return 0
+    echo "Wine's first run ended with $status: once more when the wineserver has ended" >&2
+    WINEPREFIX=$(wine_prefix 2>/dev/null) wineserver -w 2>/dev/null || true
+    warm_up || fail "Wine did not run the recorder (exit $?; the first run's $status)"
+}
+warm_up() {
+    QMEL_RECORDER_DIR=$(windows_path "$work/warm-up") "$wine_run" "$wine_state" "$recorder"
 }
 
 # The first window of a journey; Wine may still be settling.
