@@ -26,7 +26,7 @@ pattern=${1:-.}
 
 mkdir -p "$build"
 echo "building $build (log in $build/repeat-e2e-make.log)"
-make windows WINDOWS_BUILD="$build" WINDOWS32_BUILD="$build-32" >"$build/repeat-e2e-make.log" 2>&1 ||
+make windows WINDOWS_BUILD="$build" WINDOWS32_BUILD="${build}32" >"$build/repeat-e2e-make.log" 2>&1 ||
     { tail -n 30 "$build/repeat-e2e-make.log" >&2; exit 1; }
 
 mapfile -t journeys < <(cd "$build" && ctest -N -L '^e2e$' | sed -n 's/^ *Test *#[0-9]*: *//p' |
