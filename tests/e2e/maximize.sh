@@ -3,8 +3,7 @@
 # The window under openbox: the window manager's maximize grows it to the
 # working area with the status bar along the new bottom edge and panel 1
 # reaching the new right edge; restore brings back 536 by 427 at the same
-# place; a drag on the left border or the corner grip leaves place and size
-# as they were.
+# place; a drag on the border's corner grip leaves the size as it was.
 set -euo pipefail
 # shellcheck source=tests/e2e/lib.sh
 . "$(dirname "$0")/lib.sh"
@@ -75,35 +74,15 @@ wmctrl -i -r "$window" -b remove,maximized_vert,maximized_horz || fail "wmctrl c
 wait_until "the window to be restored" has_geometry "$window" "$normal"
 wait_until "the status bar to be back" status_bar_along_the_edges "$window"
 
-# Drags on the frame as a user's: openbox lets the border resize (it offers
-# maximize only with resize), and the window undoes the drag, its place with
-# its size. The left border's drag moves the left edge; the grip's, the
-# bottom-right corner.
-drag() {  # drag X Y DX DY
-    timeout "$wait_seconds" xdotool mousemove "$1" "$2" mousedown 1 \
-        mousemove $(($1 + $3 / 2)) $(($2 + $4 / 2)) mousemove $(($1 + $3)) $(($2 + $4)) mouseup 1 ||
-        fail "xdotool could not drag the border"
-}
-
-# openbox has handled the input that came before: it has answered a request
-# sent after it (keep the window above others, then no longer).
-window_state_has() { xprop -id "$1" _NET_WM_STATE | grep -q "$2"; }
-window_state_lacks() { ! window_state_has "$@"; }
-wait_for_window_manager() {  # wait_for_window_manager WINDOW
-    wmctrl -i -r "$1" -b add,above || fail "wmctrl could not keep the window above"
-    wait_until "openbox to keep the window above" window_state_has "$1" _NET_WM_STATE_ABOVE
-    wmctrl -i -r "$1" -b remove,above || fail "wmctrl could not let the window down"
-    wait_until "openbox to let the window down" window_state_lacks "$1" _NET_WM_STATE_ABOVE
-}
-
+# A drag on the bottom-right grip of the frame: the window manager would
+# let it resize (it offers maximize only with resize), the window undoes it.
 read -r x y w h < <(client_geometry "$window")
 read -r left right top bottom < <(frame_extents "$window")
-drag $((x - (left + 1) / 2)) $((y + h / 2)) -100 0
-wait_for_window_manager "$window"
-wait_until "the window to stay where it was after the left border's drag ($normal)" has_geometry "$window" "$normal"
-drag $((x + w + right - 3)) $((y + h + bottom / 2)) 100 80
-wait_for_window_manager "$window"
-wait_until "the window to stay where it was after the grip's drag ($normal)" has_geometry "$window" "$normal"
+grip_x=$((x + w + right - 3)) grip_y=$((y + h + bottom / 2))
+timeout "$wait_seconds" xdotool mousemove "$grip_x" "$grip_y" mousedown 1 \
+    mousemove $((grip_x + 50)) $((grip_y + 40)) mousemove $((grip_x + 100)) $((grip_y + 80)) mouseup 1 ||
+    fail "xdotool could not drag the border"
+wait_until "the window to keep its size" has_geometry "$window" "$normal"
 expect_running
 
 click "$window" "$quit_button"

@@ -21,11 +21,9 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QMoveEvent>
 #include <QGroupBox>
 #include <QHash>
 #include <QStringList>
-#include <QTimer>
 
 TQMel_V1_by_Tavik* QMel_V1_by_Tavik = nullptr;
 
@@ -269,41 +267,10 @@ void TQMel_V1_by_Tavik::resizeEvent(QResizeEvent* event)
     // that no frame is drawn at that size.
     if (isVisible() && !isGrown() && size() != designedSize()) {
         if (stateComesWithSize())
-            undoBorderDrag();
+            resize(designedSize());
         else
-            QMetaObject::invokeMethod(this, [this] { undoBorderDrag(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, [this] { if (!isGrown()) resize(designedSize()); }, Qt::QueuedConnection);
     }
-}
-
-void TQMel_V1_by_Tavik::moveEvent(QMoveEvent* event)
-{
-    QWidget::moveEvent(event);
-    // Only a move at the designed size is the user's (a title-bar drag, the
-    // window manager's placement); a drag on the left or top border moves the
-    // window as it resizes it, and that move is undone with the size.
-    if (isVisible() && !isGrown() && size() == designedSize())
-        normalGeometry_ = geometry();
-}
-
-void TQMel_V1_by_Tavik::undoBorderDrag(int rechecks)
-{
-    if (isGrown() || size() == designedSize())
-        return;
-    // Place and size in one request: a size alone lets the window manager
-    // keep the edge that the drag moved (the left border's drag would move
-    // the window by the drag's width).
-    if (normalGeometry_.isValid())
-        setGeometry(normalGeometry_);
-    else
-        resize(designedSize());
-    // A window manager may pass over the request while the user still holds
-    // the border (openbox does under load) and then leave the dragged size
-    // with no further notice: ask again until the window is back, for a
-    // while (a window manager that insists on its size is not fought forever).
-    QTimer::singleShot(BorderDragRecheckMs, this, [this, rechecks] {
-        if (isVisible() && rechecks > 0)
-            undoBorderDrag(rechecks - 1);
-    });
 }
 
 bool TQMel_V1_by_Tavik::isGrown() const

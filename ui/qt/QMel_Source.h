@@ -8,7 +8,6 @@
 #include "ui/CloseSequence.h"
 #include "ui/FormDescription.h"
 
-#include <QRect>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -80,7 +79,6 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
 
 private:
     void buildControls();
@@ -91,15 +89,6 @@ private:
     static QSize designedSize();
     // Whether the window system tells a new state no later than the new size.
     static bool stateComesWithSize();
-    // A border drag in the normal state: back to the last place and size the
-    // window had before it; asked again up to RECHECKS times.
-    void undoBorderDrag(int rechecks = BorderDragRechecks);
-    static constexpr int BorderDragRecheckMs = 200;
-    static constexpr int BorderDragRechecks = 50;
-
-    // Where the window last stood at its designed size in the normal state
-    // (client area, frame excluded); invalid until it has been shown there.
-    QRect normalGeometry_;
 
     qmel::Platform& platform_;
     std::unique_ptr<qmel::RomBrowser> browser_;
