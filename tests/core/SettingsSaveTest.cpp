@@ -269,8 +269,9 @@ TEST_F(SettingsSave, AnotherUsersLinkInASharedStickyDirectoryIsNotFollowed)
         EXPECT_EQ(result.fields.at(0), *c.failing ? "Cannot create file " + top / "shared/" + c.failing : "");
         EXPECT_EQ(readBytes(top / ("home/" + c.homeFile)), c.homeText);
         EXPECT_FALSE(test::pathExists(top / "home/.bash_profile")) << "a file was made through the link";
-        if (*c.failing != '\0')
+        if (*c.failing != '\0') {
             EXPECT_EQ(listNames(top / "home"), (Names{".bashrc"})) << "something was written into the home";
+        }
     }
 }
 

@@ -3,7 +3,8 @@
 # The window under openbox: the window manager's maximize grows it to the
 # working area with the status bar along the new bottom edge and panel 1
 # reaching the new right edge; restore brings back 536 by 427 at the same
-# place; a drag on the border's corner grip leaves the size as it was.
+# place; a drag on the left border or the corner grip leaves place and size
+# as they were.
 set -euo pipefail
 # shellcheck source=tests/e2e/lib.sh
 . "$(dirname "$0")/lib.sh"
@@ -74,15 +75,60 @@ wmctrl -i -r "$window" -b remove,maximized_vert,maximized_horz || fail "wmctrl c
 wait_until "the window to be restored" has_geometry "$window" "$normal"
 wait_until "the status bar to be back" status_bar_along_the_edges "$window"
 
-# A drag on the bottom-right grip of the frame: the window manager would
-# let it resize (it offers maximize only with resize), the window undoes it.
+# openbox has handled the input that came before: it has answered a request
+# sent after it (keep the window above others, then no longer).
+window_state_has() { xprop -id "$1" _NET_WM_STATE | grep -q "$2"; }
+window_state_lacks() { ! window_state_has "$@"; }
+wait_for_window_manager() {
+    wmctrl -i -r "$window" -b add,above || fail "wmctrl could not keep the window above"
+    wait_until "openbox to keep the window above" window_state_has "$window" _NET_WM_STATE_ABOVE
+    wmctrl -i -r "$window" -b remove,above || fail "wmctrl could not let the window down"
+    wait_until "openbox to let the window down" window_state_lacks "$window" _NET_WM_STATE_ABOVE
+}
+
+# Every size the window is given, as the X server tells the window itself.
+xev -id "$window" -event structure -event property >"$work/xev.log" 2>&1 &
+xev_pid=$!
+# xev listens once it hears a state change made after it started.
+heard_state_change() { wait_for_window_manager; grep -q PropertyNotify "$work/xev.log"; }
+wait_until "xev to hear the window" heard_state_change
+
+# Sizes other than 536 by 427 given after line FROM of the log.
+other_sizes() {  # other_sizes FROM
+    tail -n +"$(($1 + 1))" "$work/xev.log" | grep -o 'width [0-9]*, height [0-9]*' | grep -vx 'width 536, height 427' || true
+}
+
+# A drag on the frame as a user's: openbox lets the border resize (it offers
+# maximize only with resize), and the window undoes the drag, its place with
+# its size. Each step is handled by openbox before the next: a burst of
+# pointer events ends before openbox has begun to resize.
+drag() {  # drag WHAT X Y DX DY
+    local from
+    from=$(wc -l <"$work/xev.log")
+    xdotool mousemove "$2" "$3" mousedown 1 || fail "xdotool could not press on $1"
+    wait_for_window_manager
+    # A first step that openbox takes as the drag's beginning, then a quick
+    # stroke: openbox resizes the window again and again while its events
+    # of the last size are still on their way to the window.
+    xdotool mousemove $(($2 + $4 / 5)) $(($3 + $5 / 5)) || fail "xdotool could not drag $1"
+    wait_for_window_manager
+    local steps=() step
+    for step in 3 4 5 6 7 8 9 10; do
+        steps+=(mousemove $(($2 + $4 * step / 10)) $(($3 + $5 * step / 10)))
+    done
+    xdotool "${steps[@]}" || fail "xdotool could not drag $1"
+    wait_for_window_manager
+    xdotool mouseup 1 || fail "xdotool could not release $1"
+    wait_for_window_manager
+    [ -n "$(other_sizes "$from")" ] || fail "the drag on $1 resized nothing: openbox did not take it as a border drag"
+    wait_until "the window to stand where it stood after the drag on $1 ($normal)" has_geometry "$window" "$normal"
+}
+
 read -r x y w h < <(client_geometry "$window")
 read -r left right top bottom < <(frame_extents "$window")
-grip_x=$((x + w + right - 3)) grip_y=$((y + h + bottom / 2))
-timeout "$wait_seconds" xdotool mousemove "$grip_x" "$grip_y" mousedown 1 \
-    mousemove $((grip_x + 50)) $((grip_y + 40)) mousemove $((grip_x + 100)) $((grip_y + 80)) mouseup 1 ||
-    fail "xdotool could not drag the border"
-wait_until "the window to keep its size" has_geometry "$window" "$normal"
+drag "the left border" $((x - (left + 1) / 2)) $((y + h / 2)) -100 0
+drag "the corner grip" $((x + w + right - 3)) $((y + h + bottom / 2)) 100 80
+kill "$xev_pid" 2>/dev/null || true
 expect_running
 
 click "$window" "$quit_button"

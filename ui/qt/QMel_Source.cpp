@@ -20,6 +20,7 @@
 #include "ui/qt/browser/FileListBox.h"
 
 #include <QCloseEvent>
+#include <QMoveEvent>
 #include <QGuiApplication>
 #include <QGroupBox>
 #include <QHash>
@@ -269,8 +270,23 @@ void TQMel_V1_by_Tavik::resizeEvent(QResizeEvent* event)
         if (stateComesWithSize())
             resize(designedSize());
         else
-            QMetaObject::invokeMethod(this, [this] { if (!isGrown()) resize(designedSize()); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, [this] { undoBorderDrag(); }, Qt::QueuedConnection);
     }
+}
+
+void TQMel_V1_by_Tavik::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    if (isVisible() && !isGrown())
+        borderDragUndo_.remember();
+}
+
+void TQMel_V1_by_Tavik::undoBorderDrag()
+{
+    if (isGrown() || borderDragUndo_.undo())
+        return;
+    if (size() != designedSize())
+        resize(designedSize());
 }
 
 bool TQMel_V1_by_Tavik::isGrown() const

@@ -7,6 +7,7 @@
 #include "core/LauncherWindow.h"
 #include "ui/CloseSequence.h"
 #include "ui/FormDescription.h"
+#include "ui/qt/BorderDragUndo.h"
 
 #include <QWidget>
 #include <functional>
@@ -79,6 +80,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void buildControls();
@@ -89,10 +91,14 @@ private:
     static QSize designedSize();
     // Whether the window system tells a new state no later than the new size.
     static bool stateComesWithSize();
+    // A new size in the normal state: back to the designed one, and where
+    // the window stood before.
+    void undoBorderDrag();
 
     qmel::Platform& platform_;
     std::unique_ptr<qmel::RomBrowser> browser_;
     std::function<void()> halt_;
+    qmel::BorderDragUndo borderDragUndo_{*this, designedSize()};
 };
 
 // The one main window of the program.
