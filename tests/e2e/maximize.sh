@@ -121,7 +121,15 @@ drag() {  # drag WHAT X Y DX DY
     xdotool mouseup 1 || fail "xdotool could not release $1"
     wait_for_window_manager
     [ -n "$(other_sizes "$from")" ] || fail "the drag on $1 resized nothing: openbox did not take it as a border drag"
-    wait_until "the window to stand where it stood after the drag on $1 ($normal)" has_geometry "$window" "$normal"
+    local deadline=$((SECONDS + wait_seconds))
+    until has_geometry "$window" "$normal"; do
+        if [ "$SECONDS" -ge "$deadline" ]; then
+            echo "--- the window's sizes and places as the X server told them:" >&2
+            grep -A1 '^ConfigureNotify' "$work/xev.log" | grep -o 'synthetic [A-Z]*\|([0-9,-]*), width [0-9]*, height [0-9]*' >&2 || true
+            fail "waited $wait_seconds s for the window to stand where it stood after the drag on $1 ($normal): it stands at $(client_geometry "$window")"
+        fi
+        sleep 0.1
+    done
 }
 
 read -r x y w h < <(client_geometry "$window")

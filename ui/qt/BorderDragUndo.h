@@ -10,6 +10,7 @@
 // those trail the window manager's work and mix a new place with an old
 // size, so a place remembered from them can be one the drag made.
 
+#include <QByteArray>
 #include <QPoint>
 #include <QSize>
 
@@ -23,14 +24,18 @@ class BorderDragUndo {
 public:
     BorderDragUndo(QWidget& window, QSize designedSize);
 
-    // The window moved in the normal state: a move at the designed size is
-    // the user's (a title-bar drag, the window manager's placement).
-    void remember();
+    // Whether a native event of the window tells of a new place or size. Qt
+    // drops a notice when a newer one for the window is queued, and tells a
+    // new size only when it differs from the last it heard: a drag's last
+    // size can come without a resize event after an undo Qt never heard of.
+    bool isPlacementNotice(const QByteArray& eventType, const void* message) const;
 
-    // The window has another size in the normal state: back to the designed
-    // size at the place remembered. False where the window system cannot
-    // say where the window is; the caller undoes the size alone then.
-    bool undo();
+    // After a new place or size in the normal state. At the designed size the
+    // place is remembered (a title-bar drag, the window manager's placement);
+    // at another size the window goes back to the designed size at the place
+    // remembered. False where the window system cannot say where the window
+    // is; the caller undoes the size alone then.
+    bool settle();
 
 private:
     QWidget& window_;

@@ -20,7 +20,6 @@
 #include "ui/qt/browser/FileListBox.h"
 
 #include <QCloseEvent>
-#include <QMoveEvent>
 #include <QGuiApplication>
 #include <QGroupBox>
 #include <QHash>
@@ -262,7 +261,8 @@ void TQMel_V1_by_Tavik::resizeEvent(QResizeEvent* event)
         StatusBar1->setGeometry(0, height() - StatusBarHeight, width(), StatusBarHeight);
     // Window managers that offer maximize also let the border be dragged: a
     // new size in the normal state is undone. On X11 queued, so that a
-    // maximize whose new size came before its new state is not undone. A
+    // maximize whose new size came before its new state is not undone, and
+    // looked at after every notice of a new place or size as well. A
     // Wayland compositor sends state and size together, the state first, and
     // may send a dragged size again at every activation: undone at once, so
     // that no frame is drawn at that size.
@@ -274,16 +274,16 @@ void TQMel_V1_by_Tavik::resizeEvent(QResizeEvent* event)
     }
 }
 
-void TQMel_V1_by_Tavik::moveEvent(QMoveEvent* event)
+bool TQMel_V1_by_Tavik::nativeEvent(const QByteArray& eventType, void* message, qintptr* result)
 {
-    QWidget::moveEvent(event);
-    if (isVisible() && !isGrown())
-        borderDragUndo_.remember();
+    if (isVisible() && borderDragUndo_.isPlacementNotice(eventType, message))
+        QMetaObject::invokeMethod(this, [this] { undoBorderDrag(); }, Qt::QueuedConnection);
+    return QWidget::nativeEvent(eventType, message, result);
 }
 
 void TQMel_V1_by_Tavik::undoBorderDrag()
 {
-    if (isGrown() || borderDragUndo_.undo())
+    if (isGrown() || borderDragUndo_.settle())
         return;
     if (size() != designedSize())
         resize(designedSize());

@@ -80,7 +80,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
     void buildControls();
@@ -91,8 +91,8 @@ private:
     static QSize designedSize();
     // Whether the window system tells a new state no later than the new size.
     static bool stateComesWithSize();
-    // A new size in the normal state: back to the designed one, and where
-    // the window stood before.
+    // After a new place or size: a size other than the designed one in the
+    // normal state is undone, back where the window stood before.
     void undoBorderDrag();
 
     qmel::Platform& platform_;

@@ -5,8 +5,8 @@ namespace qmel {
 // The frame's own style offers no border drag: nothing to put back.
 BorderDragUndo::BorderDragUndo(QWidget& window, QSize designedSize) : window_(window), designedSize_(designedSize) {}
 
-void BorderDragUndo::remember() {}
+bool BorderDragUndo::isPlacementNotice(const QByteArray&, const void*) const { return false; }
 
-bool BorderDragUndo::undo() { return false; }
+bool BorderDragUndo::settle() { return false; }
 
 }  // namespace qmel

@@ -129,17 +129,16 @@ QSize nativeSize(const QWidget& window, QSize size)
 
 BorderDragUndo::BorderDragUndo(QWidget& window, QSize designedSize) : window_(window), designedSize_(designedSize) {}
 
-void BorderDragUndo::remember()
+bool BorderDragUndo::isPlacementNotice(const QByteArray& eventType, const void* message) const
 {
-    xcb_connection_t* connection = x11Connection();
-    if (!connection)
-        return;
-    const auto view = serverView(connection, static_cast<xcb_window_t>(window_.winId()));
-    if (view && !view->grown && view->size == nativeSize(window_, designedSize_))
-        place_ = view->place;
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    // Also the window manager's own notices (sent events, high bit set).
+    return (event->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY;
 }
 
-bool BorderDragUndo::undo()
+bool BorderDragUndo::settle()
 {
     xcb_connection_t* connection = x11Connection();
     if (!connection)
@@ -152,7 +151,6 @@ bool BorderDragUndo::undo()
         return true;
     const QSize designed = nativeSize(window_, designedSize_);
     if (view->size == designed) {
-        // Already back (an earlier undo; the toolkit's events trail it).
         place_ = view->place;
         return true;
     }
