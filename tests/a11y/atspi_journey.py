@@ -61,7 +61,8 @@ class Session:
             context.iteration(False)
 
     def wait_for(self, what, probe):
-        """Runs PROBE until it gives a true value; returns that value."""
+        """Runs PROBE until it gives a true value; returns that value. When
+        it does not come, says what the registry lists."""
         deadline = time.monotonic() + WAIT_SECONDS
         while True:
             if self.process.poll() is not None:
@@ -74,20 +75,41 @@ class Session:
             if found:
                 return found
             if time.monotonic() > deadline:
-                fail("waited %d s for %s" % (WAIT_SECONDS, what))
+                fail("waited %d s for %s; this run is process %d, the registry lists:\n%s"
+                     % (WAIT_SECONDS, what, self.process.pid, self.registered()))
             time.sleep(0.05)
 
     def application(self):
+        """This run's program: the registry may list an ended run's for a
+        while after it ended, under the same name."""
         desktop = pyatspi.Registry.getDesktop(0)
         for app in desktop:
-            if app is not None and app.name == "qmel":
-                return app
+            try:
+                if app is not None and app.name == "qmel" and app.get_process_id() == self.process.pid:
+                    return app
+            except GLib.GError:
+                continue  # an ended run's, going away while it was read
         return None
+
+    def registered(self):
+        lines = []
+        for app in pyatspi.Registry.getDesktop(0):
+            try:
+                app.clear_cache()
+                lines.append("%r (process %d): %s" % (app.name, app.get_process_id(), ", ".join(
+                    "%r%s" % (child.name, " showing" if child.getState().contains(pyatspi.STATE_SHOWING) else "")
+                    for child in app if child is not None)))
+            except GLib.GError as error:
+                lines.append("an application that could not be read: %s" % error)
+        return "\n".join(lines) or "no application"
 
     def shown_window(self, name):
         app = self.application()
         if app is None:
             return None
+        # Asked anew each time: a window that came while the program was
+        # being registered can be missing from what was cached of it.
+        app.clear_cache()
         for child in app:
             if child is not None and child.name == name and child.getState().contains(pyatspi.STATE_SHOWING):
                 return child
