@@ -25,7 +25,15 @@ mode=$1 qmel=$2
 start_session
 
 # The session bus starts at-spi2-core's bus launcher on the first question
-# for the accessibility bus; the launcher ends with the session bus.
+# for the accessibility bus; the launcher ends with the session bus. It
+# takes the environment the session bus started with, and without this
+# journey's runtime directory it would put its socket in the caller's home
+# (~/.cache/at-spi/bus), where another run's launcher replaces it or, ending,
+# removes it.
+command -v dbus-update-activation-environment >/dev/null ||
+    skip "dbus-update-activation-environment is missing (Debian package dbus-bin)"
+dbus-update-activation-environment XDG_RUNTIME_DIR HOME DISPLAY ||
+    fail "the session bus did not take this journey's environment"
 bus_ready() {  # shellcheck disable=SC2317  # called by wait_until
     dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress 2>/dev/null |
         grep -q 'unix:'

@@ -22,7 +22,7 @@ import sys
 import time
 
 import pyatspi
-from gi.repository import GLib
+from gi.repository import Gio, GLib
 
 WAIT_SECONDS = 60
 MAIN_TITLE = "QMel V1,2 by Tavik"
@@ -83,6 +83,8 @@ class Session:
         """This run's program: the registry may list an ended run's for a
         while after it ended, under the same name."""
         desktop = pyatspi.Registry.getDesktop(0)
+        # The registry asked anew, not what was cached of its list.
+        desktop.clear_cache()
         for app in desktop:
             try:
                 if app is not None and app.name == "qmel" and app.get_process_id() == self.process.pid:
@@ -93,7 +95,9 @@ class Session:
 
     def registered(self):
         lines = []
-        for app in pyatspi.Registry.getDesktop(0):
+        desktop = pyatspi.Registry.getDesktop(0)
+        desktop.clear_cache()
+        for app in desktop:
             try:
                 app.clear_cache()
                 lines.append("%r (process %d): %s" % (app.name, app.get_process_id(), ", ".join(
@@ -101,7 +105,35 @@ class Session:
                     for child in app if child is not None)))
             except GLib.GError as error:
                 lines.append("an application that could not be read: %s" % error)
-        return "\n".join(lines) or "no application"
+        lines = lines or ["no application"]
+        return "\n".join(lines + ["processes on the accessibility bus: " + self.bus_processes()])
+
+    @staticmethod
+    def bus_processes():
+        """The processes connected to the accessibility bus: whether the
+        program reached the bus at all."""
+        try:
+            session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+            address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
+                                        GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, 5000, None).unpack()[0]
+            bus = Gio.DBusConnection.new_for_address_sync(
+                address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
+                None, None)
+
+            def ask(method, argument, reply):
+                return bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", method,
+                                     argument, GLib.VariantType(reply), Gio.DBusCallFlags.NONE, 5000, None).unpack()[0]
+
+            pids = []
+            for name in ask("ListNames", None, "(as)"):
+                if name.startswith(":"):
+                    try:
+                        pids.append(str(ask("GetConnectionUnixProcessID", GLib.Variant("(s)", (name,)), "(u)")))
+                    except GLib.GError:
+                        pass
+            return " ".join(sorted(set(pids))) or "none"
+        except GLib.GError as error:
+            return "not known (%s)" % error.message
 
     def shown_window(self, name):
         app = self.application()
