@@ -26,6 +26,12 @@ if [ "$mode" = install ]; then
     need_tool xvfb-run xvfb
     need_tool xauth xauth
     need_tool xdotool xdotool
+    need_tool flock util-linux
+    # The machine's package set is shared: another run of this test (a second
+    # clone built beside this one) would install and remove the same package
+    # in between. One at a time.
+    exec 9>/run/lock/qmel-deb-install-test.lock
+    flock -w 300 9 || fail "waited 300 s for another run of this test to end"
     status=$(dpkg-query -W -f='${Status}' qmel 2>/dev/null || true)
     case $status in
     "" | *" not-installed") ;;
