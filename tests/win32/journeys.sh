@@ -90,6 +90,13 @@ window_alone_and_active() {
 }
 
 window_alone() { [ "$(managed_windows)" -eq 1 ] && [ -n "$(visible_window "$main_title")" ]; }
+managed_window_names() {  # for a failure's message: each window's id, title and class
+    local id
+    for id in $(xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -o '0x[0-9a-f]*'); do
+        printf '%s %s %s; ' "$id" "$(xprop -id "$id" _NET_WM_NAME 2>/dev/null | sed 's/.* = //')" \
+            "$(xprop -id "$id" WM_CLASS 2>/dev/null | sed 's/.* = //')"
+    done
+}
 window_state() {  # for a failure's message
     echo "X focus $(xdotool getwindowfocus -f 2>/dev/null), active $(xdotool getactivewindow 2>/dev/null)," \
         "$(managed_windows) windows, Windows' active one is the main window: $(probe active)"
@@ -99,7 +106,14 @@ window_state() {  # for a failure's message
 # user does: a window that the window manager did not activate again when
 # the emulator's window closed is activated by a click on its title bar.
 activate_window() {  # activate_window WINDOW
-    wait_until "the other windows to go ($(window_state))" window_alone
+    local deadline=$((SECONDS + wait_seconds))
+    until window_alone; do
+        if [ "$SECONDS" -ge "$deadline" ]; then
+            screenshot other-windows-stayed
+            fail "waited $wait_seconds s for the other windows to go ($(window_state)): $(managed_window_names)"
+        fi
+        sleep 0.1
+    done
     if ! window_alone_and_active "$1"; then
         local x y w h left right top bottom
         read -r x y w h < <(client_geometry "$1")
