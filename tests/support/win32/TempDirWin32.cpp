@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 
 namespace qmel::test {
@@ -85,14 +86,32 @@ std::string native(const std::string& posixPath)
 TempDir::TempDir()
 {
     char base[MAX_PATH];
-    char unique[MAX_PATH];
-    if (!GetTempPathA(MAX_PATH, base) || !GetTempFileNameA(base, "qmt", 0, unique) || !DeleteFileA(unique) ||
-        !CreateDirectoryA(unique, nullptr))
+    if (!GetTempPathA(MAX_PATH, base))
         throw std::runtime_error("cannot make a temporary directory");
+    // Named as GetTempFileName names its files, but taken by creating the
+    // directory itself: a name reserved as a file is free again once that
+    // file is deleted, and a suite running beside this one in the same
+    // prefix took it in between.
+    std::string unique;
+    const DWORD start = GetTickCount() ^ (GetCurrentProcessId() << 4);
+    for (DWORD step = 0; unique.empty(); ++step) {
+        const DWORD number = (start + step) & 0xffff;
+        if (step > 0xffff)
+            throw std::runtime_error("cannot make a temporary directory: every name is taken");
+        if (number == 0)
+            continue;
+        char name[16];
+        std::snprintf(name, sizeof name, "qmt%lX.tmp", static_cast<unsigned long>(number));
+        const std::string candidate = std::string(base) + name;
+        if (CreateDirectoryA(candidate.c_str(), nullptr))
+            unique = candidate;
+        else if (GetLastError() != ERROR_ALREADY_EXISTS)
+            throw std::runtime_error("cannot make a temporary directory");
+    }
     // The long form, as the current directory reports it.
     char full[MAX_PATH];
-    const DWORD length = GetLongPathNameA(unique, full, MAX_PATH);
-    path_ = length > 0 && length < MAX_PATH ? std::string(full, length) : std::string(unique);
+    const DWORD length = GetLongPathNameA(unique.c_str(), full, MAX_PATH);
+    path_ = length > 0 && length < MAX_PATH ? std::string(full, length) : unique;
 }
 
 TempDir::~TempDir()
