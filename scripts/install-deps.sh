@@ -43,5 +43,9 @@ for package in "${missing[@]}"; do
     dpkg --print-foreign-architectures | grep -qx "$architecture" ||
         "${sudo[@]}" dpkg --add-architecture "$architecture"
 done
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Two builds on one machine install one at a time rather than fail on
+# dpkg's lock; apt waits for anyone else holding it.
+exec 8>/run/lock/qmel-install-deps.lock 2>/dev/null || exec 8>"${TMPDIR:-/tmp}/qmel-install-deps.lock"
+flock 8
+"${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
+"${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
