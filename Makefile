@@ -61,7 +61,9 @@ windows32: deps-windows
 	cmake -S . -B $(WINDOWS32_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake $(CMAKE_FLAGS)
 	cmake --build $(WINDOWS32_BUILD) -j $(JOBS)
 
+# A machine that runs no 32-bit programs skips these suites, and says why first.
 windows32-check: windows32
+	@bash scripts/wine-run.sh $(WINDOWS32_BUILD)/wine --runs-32-bit || true
 	cd $(WINDOWS32_BUILD) && ctest --output-on-failure -j $(JOBS) -L '^windows32$$'
 
 # The suite alone, for a quick run while working.

@@ -43,9 +43,11 @@ for package in "${missing[@]}"; do
     dpkg --print-foreign-architectures | grep -qx "$architecture" ||
         "${sudo[@]}" dpkg --add-architecture "$architecture"
 done
-# Two builds on one machine install one at a time rather than fail on
-# dpkg's lock; apt waits for anyone else holding it.
-exec 8>/run/lock/qmel-install-deps.lock 2>/dev/null || exec 8>"${TMPDIR:-/tmp}/qmel-install-deps.lock"
+# Two builds on one machine change the packages one at a time, rather than
+# fail on dpkg's lock, and never while the package test compares the
+# machine's package set (tests/packaging/deb-test.sh takes the same lock);
+# apt waits for anyone else holding dpkg's lock.
+exec 8>/run/lock/qmel-packages.lock 2>/dev/null || exec 8>"${TMPDIR:-/tmp}/qmel-packages.lock"
 flock 8
 "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
 "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"

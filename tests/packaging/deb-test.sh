@@ -29,9 +29,10 @@ if [ "$mode" = install ]; then
     need_tool flock util-linux
     # The machine's package set is shared: another run of this test (a second
     # clone built beside this one) would install and remove the same package
-    # in between. One at a time.
-    exec 9>/run/lock/qmel-deb-install-test.lock
-    flock -w 300 9 || fail "waited 300 s for another run of this test to end"
+    # in between, and scripts/install-deps.sh would add packages that this
+    # test then takes for its own. One change at a time, under their lock.
+    exec 9>/run/lock/qmel-packages.lock
+    flock -w 500 9 || fail "waited 500 s for another change of the machine's packages to end"
     status=$(dpkg-query -W -f='${Status}' qmel 2>/dev/null || true)
     case $status in
     "" | *" not-installed") ;;
@@ -112,9 +113,12 @@ restore() {
         echo "== apt-get remove -y qmel"
         apt_get remove qmel || status=1
     fi
-    # Whatever apt pulled in for the package goes too.
-    added=$(LC_ALL=C comm -13 <(awk '{ print $1 }' "$tmp/packages-before" | LC_ALL=C sort) \
-                              <(package_set | awk '{ print $1 }' | LC_ALL=C sort))
+    # Whatever apt pulled in for the package goes too, and nothing else: a
+    # package that another program installed meanwhile is not this test's.
+    [ -f "$tmp/packages-installed" ] || package_set >"$tmp/packages-installed"
+    names() { awk '{ print $1 }' "$@" | LC_ALL=C sort; }
+    added=$(LC_ALL=C comm -12 <(LC_ALL=C comm -13 <(names "$tmp/packages-before") <(names "$tmp/packages-installed")) \
+                              <(package_set | names))
     if [ -n "$added" ]; then
         echo "== apt-get purge -y $added"
         # shellcheck disable=SC2086
@@ -135,7 +139,10 @@ trap restore EXIT
 trap 'exit 1' INT TERM
 
 echo "== apt-get install -y ./$deb_name"
-apt_get install --no-install-recommends "$deb" || fail "apt-get install $deb"
+install_status=0
+apt_get install --no-install-recommends "$deb" || install_status=$?
+package_set >"$tmp/packages-installed"
+[ "$install_status" -eq 0 ] || fail "apt-get install $deb"
 
 installed_at=$(PATH=$system_path command -v qmel) || fail "qmel is not on the PATH after the install"
 [ "$installed_at" = /usr/bin/qmel ] || fail "qmel on the PATH is $installed_at, not /usr/bin/qmel"

@@ -28,6 +28,23 @@ if(QMEL_SETUP)
         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/installer-test.sh ${QMEL_SETUP} $<TARGET_FILE:qmel>
             ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh ${qmel_gui_wine_state} ${QMEL_32BIT_PROGRAM})
     set_tests_properties(win32_installer PROPERTIES
+        FIXTURES_REQUIRED wine_gui RESOURCE_LOCK wine_gui LABELS windows SKIP_RETURN_CODE 77 TIMEOUT 300)
+    # The shipped installer is a 32-bit program, which some machines cannot
+    # run at all; the same script made as a 64-bit installer runs wherever
+    # 64-bit Wine does, so its install and uninstall are checked everywhere.
+    set(qmel_setup_64 ${CMAKE_CURRENT_BINARY_DIR}/qmel-setup-64-bit-only.exe)
+    add_custom_command(OUTPUT ${qmel_setup_64}
+        COMMAND ${QMEL_MAKENSIS} -V2 -NOCD
+            -DQMEL_EXE=$<TARGET_FILE:qmel> -DOUTFILE=${qmel_setup_64} -DVERSION=${PROJECT_VERSION}
+            ${PROJECT_SOURCE_DIR}/packaging/windows/qmel.nsi
+        DEPENDS qmel ${PROJECT_SOURCE_DIR}/packaging/windows/qmel.nsi
+        COMMENT "Building a 64-bit-only installer for its test"
+        VERBATIM)
+    add_custom_target(installer_64_bit_only ALL DEPENDS ${qmel_setup_64})
+    add_test(NAME win32_installer_64_bit_only
+        COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/installer-test.sh ${qmel_setup_64} $<TARGET_FILE:qmel>
+            ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh ${qmel_gui_wine_state})
+    set_tests_properties(win32_installer_64_bit_only PROPERTIES
         FIXTURES_REQUIRED wine_gui RESOURCE_LOCK wine_gui LABELS windows TIMEOUT 300)
 endif()
 

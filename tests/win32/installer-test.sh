@@ -6,6 +6,8 @@
 # installed programs; the uninstaller takes all of it away again. With the
 # 32-bit program, twice: on 64-bit Windows (a 64-bit prefix) it installs the
 # 64-bit qmel.exe, on 32-bit Windows (a 32-bit prefix) the 32-bit one.
+# Exit code 77 (a skip): a 32-bit installer on a machine that runs no 32-bit
+# programs.
 set -euo pipefail
 
 setup=$1 qmel_exe=$2 wine_run=$3 wine_state=$4 qmel32_exe=${5:-}
@@ -28,7 +30,11 @@ unset DISPLAY  # a silent install shows nothing
 # checks that EXPECTED.EXE was installed, and uninstalls.
 round_trip() {  # round_trip ARCH PREFIX-FILE EXPECTED.EXE
     local arch=$1 prefix_file=$2 expected_exe=$3
-    QMEL_WINE_ARCH=$arch "$wine_run" "$wine_state" "$setup" /S || fail "the silent install failed with exit code $?"
+    local status=0
+    QMEL_WINE_ARCH=$arch "$wine_run" "$wine_state" "$setup" /S || status=$?
+    # 77: a 32-bit installer on a machine that runs no 32-bit programs (wine-run.sh said so).
+    [ "$status" -ne 77 ] || exit 77
+    [ "$status" -eq 0 ] || fail "the silent install failed with exit code $status"
     prefix=$(cat "$wine_state/$prefix_file")
     settle
 

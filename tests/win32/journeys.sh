@@ -320,7 +320,9 @@ save_fails() {
     expect_running
     [ "$(visible_window "$main_title")" = "$window" ] || fail "the main window has gone"
 
-    WINEPREFIX=$(wine_prefix) wine wineboot --end-session >/dev/null 2>&1 ||
+    # Wine's 64-bit loader, as qmel.exe's: Debian's "wine" takes the 32-bit
+    # one, which not every machine can run.
+    "$wine_run" "$wine_state" --wine64 wineboot --end-session >/dev/null 2>&1 ||
         fail "Wine could not end the session"
     expect_exit 0
     expect_names "$start" QMel_DBoyPath.ini
