@@ -2,7 +2,8 @@
 
 namespace qmel {
 
-// The frame's own style offers no border drag: nothing to put back.
+// No window system here can say where the window stands: the caller undoes
+// a dragged size alone.
 BorderDragUndo::BorderDragUndo(QWidget& window, QSize designedSize) : window_(window), designedSize_(designedSize) {}
 
 bool BorderDragUndo::isPlacementNotice(const QByteArray&, const void*) const { return false; }
