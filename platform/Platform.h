@@ -106,7 +106,8 @@ public:
     // write, a copy that would change owner, a sticky directory, a mount point),
     // the old file is written in place: overwritten from its start, then cut
     // to the new length, then synced; a failed write then gives ShortWrite and
-    // may leave the file part old, part new. Other case variants of the name
+    // may leave the file part old, part new. Only a file with one link is
+    // written in place (CannotCreate otherwise). Other case variants of the name
     // are removed after a successful replace, so only one copy remains.
     virtual WriteStatus replaceFile(const std::string& path, const std::string& bytes) = 0;
 

@@ -355,4 +355,16 @@ bool dosCanOpen(std::string_view dosName)
     return true;
 }
 
+std::string privateDosName(std::string_view name)
+{
+    return isCleanShortName(name) ? dosUpperCase(name) : hashedShortName(name);
+}
+
+bool isCompanionOf(std::string_view entry, std::string_view dosName)
+{
+    const std::string_view stem = dosName.substr(0, dosName.find('.'));
+    return entry != dosName && isCleanShortName(entry) && dosUpperCase(entry) == entry &&
+           entry.substr(0, entry.find('.')) == stem;
+}
+
 }  // namespace qmel

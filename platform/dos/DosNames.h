@@ -64,6 +64,17 @@ std::string reachableAlias(const std::vector<std::string>& names, std::size_t in
 // name it bears. Such links are no files of the user's.
 bool isDosStartLink(std::string_view name, std::string_view target);
 
+// The DOS name of a file copied into a folder that holds only QMel's copies,
+// the same at every launch as rules 1 and 2 give where no entry is in the
+// way: its own name upper-cased when that is clean 8.3, else the hashed name.
+std::string privateDosName(std::string_view name);
+
+// True when a directory entry is a file of the program's that goes with the
+// file whose DOS name is dosName: a save file such as TETRIS.SAV beside
+// TETRIS.GB, written by DOS under an upper-case clean 8.3 name with the same
+// part before the dot, but not dosName itself.
+bool isCompanionOf(std::string_view entry, std::string_view dosName);
+
 // The DOS name of names[index] on Windows, given the volume's own short name
 // for it (the long name itself where the volume keeps none): its own name
 // (rule 1), else the short name unless DOSBox gives that to another entry,

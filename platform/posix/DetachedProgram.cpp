@@ -1,9 +1,13 @@
 #include "platform/posix/DetachedProgram.h"
 
+#include "platform/posix/SearchPath.h"
+
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,6 +44,7 @@ int place(const int* descriptors, std::size_t count, int lowest, int* scratch)
 struct ChildPlan {
     const char* executable;
     char* const* argv;
+    char* const* environment;
     const int* descriptors;
     std::size_t descriptorCount;
     int* scratch;  // room for every descriptor and link
@@ -63,36 +68,39 @@ struct ChildPlan {
         error = place(plan.descriptors, plan.descriptorCount, 3, plan.scratch);
     if (error == 0) {
         close_range(static_cast<unsigned>(above), ~0U, CLOSE_RANGE_CLOEXEC);
-        execv(plan.executable, plan.argv);
+        execve(plan.executable, plan.argv, plan.environment);
         error = errno;
     }
     report(errorPipe, error);
     _exit(127);
 }
 
-// locks[i]: the link's target, share-locked by every run that uses the link;
-// the last run to end removes it. -1 when the target could not be opened.
-void removeLinks(const int* directories, const int* locks, const char* const* names, const char* const* targets,
-                 std::size_t count)
-{
-    for (std::size_t i = 0; i < count; ++i) {
-        if (locks[i] >= 0 && flock(locks[i], LOCK_EX | LOCK_NB) != 0)
-            continue;  // another run still uses it
+}  // namespace
 
-        char seen[4096];
-        const ssize_t length = readlinkat(directories[i], names[i], seen, sizeof seen);
-        if (length < 0)
-            continue;
+void removeTemporaryLink(int directory, const char* name, const char* target, int lock, int lockDirectory,
+                         const char* lockName)
+{
+    if (lock >= 0 && flock(lock, LOCK_EX | LOCK_NB) != 0)
+        return;  // another run still uses it
+
+    char seen[4096];
+    const ssize_t length = readlinkat(directory, name, seen, sizeof seen);
+    if (length >= 0) {
         bool same = true;
         std::size_t j = 0;
-        for (; j < static_cast<std::size_t>(length) && targets[i][j] != '\0'; ++j)
-            same = same && seen[j] == targets[i][j];
-        if (same && j == static_cast<std::size_t>(length) && targets[i][j] == '\0')
-            unlinkat(directories[i], names[i], 0);
+        for (; j < static_cast<std::size_t>(length) && target[j] != '\0'; ++j)
+            same = same && seen[j] == target[j];
+        if (same && j == static_cast<std::size_t>(length) && target[j] == '\0')
+            unlinkat(directory, name, 0);
     }
+    // The lock file goes after the link: a run that opened it meanwhile
+    // finds it gone once it gets its lock, and makes a new one.
+    struct stat held;
+    struct stat named;
+    if (lock >= 0 && fstat(lock, &held) == 0 && fstatat(lockDirectory, lockName, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+        unlinkat(lockDirectory, lockName, 0);
 }
-
-}  // namespace
 
 int startDetachedProgram(const DetachedProgram& program)
 {
@@ -102,25 +110,50 @@ int startDetachedProgram(const DetachedProgram& program)
     for (const std::string& argument : program.arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    std::vector<const char*> linkNames;
-    std::vector<const char*> linkTargets;
-    // The waiter keeps the link directories first, then the locks.
+    // The launcher's environment, but a PATH that never names the current
+    // directory: a script such as xdg-open looks its helpers up there.
+    const std::string path = "PATH=" + startedProgramPath();
+    std::vector<char*> environment;
+    for (char** variable = environ; *variable; ++variable) {
+        if (std::string_view(*variable).substr(0, 5) != "PATH=")
+            environment.push_back(*variable);
+    }
+    environment.push_back(const_cast<char*>(path.c_str()));
+    environment.push_back(nullptr);
+    // What the waiter keeps, placed at 3, 4, ...: each link's directory, lock
+    // and lock directory, named by the numbers they will have there.
     std::vector<int> kept;
+    struct WaiterLink {
+        int directory;
+        int lock;
+        int lockDirectory;
+        const char* name;
+        const char* target;
+        const char* lockName;
+    };
+    std::vector<WaiterLink> waiterLinks;
     for (const TemporaryLink& link : program.links) {
-        kept.push_back(link.directory);
-        linkNames.push_back(link.name.c_str());
-        linkTargets.push_back(link.target.c_str());
+        WaiterLink waiterLink{-1, -1, -1, link.name.c_str(), link.target.c_str(), link.lockName.c_str()};
+        for (auto [fd, slot] : {std::pair{link.directory, &waiterLink.directory}, std::pair{link.lock, &waiterLink.lock},
+                                std::pair{link.lock < 0 ? -1 : link.lockDirectory, &waiterLink.lockDirectory}}) {
+            *slot = fd < 0 ? -1 : 3 + static_cast<int>(kept.size());
+            if (fd >= 0)
+                kept.push_back(fd);
+        }
+        waiterLinks.push_back(waiterLink);
     }
-    // Taken by the caller before it made or took over the links.
-    std::vector<int> locks;
-    for (const TemporaryLink& link : program.links)
-        locks.push_back(link.lock);
-    // Only the opened locks are handed to the waiter.
-    for (const int lock : locks) {
-        if (lock >= 0)
-            kept.push_back(lock);
+    struct WaiterFolder {
+        int parent;
+        int folder;
+        int original;
+        const PrivateFolder* plan;
+    };
+    std::vector<WaiterFolder> waiterFolders;
+    for (const PrivateFolder& folder : program.folders) {
+        const int first = 3 + static_cast<int>(kept.size());
+        kept.insert(kept.end(), {folder.parent, folder.folder, folder.original});
+        waiterFolders.push_back({first, first + 1, first + 2, &folder});
     }
-    std::vector<int> keptLocks(locks.size(), -1);
     std::vector<int> scratch(program.descriptors.size() + kept.size() + 1);
     sigset_t noSignals;
     sigemptyset(&noSignals);
@@ -138,7 +171,7 @@ int startDetachedProgram(const DetachedProgram& program)
         close(errorPipe[1]);
         return error;
     }
-    const ChildPlan plan{program.executable.c_str(), argv.data(), program.descriptors.data(),
+    const ChildPlan plan{program.executable.c_str(), argv.data(), environment.data(), program.descriptors.data(),
                          program.descriptors.size(), scratch.data(), devNull, errorPipe[1]};
 
     const pid_t child = fork();
@@ -155,32 +188,31 @@ int startDetachedProgram(const DetachedProgram& program)
         if (grandchild < 0)
             report(errorPipe[1], errno);
         if (grandchild == 0) {
-            if (linkNames.empty())
+            if (waiterLinks.empty() && waiterFolders.empty())
                 execute(plan);
             const pid_t started = fork();
             if (started == 0)
                 execute(plan);
             if (started < 0)
                 report(errorPipe[1], errno);
-            // The waiter keeps only its links' directories and locks: no
+            // The waiter keeps only its links' and folders' descriptors: no
             // window system connection or other file of the launcher
             // outlives it, and its standard streams are /dev/null, so that
             // a pipe the launcher wrote into ends with the launcher.
-            const std::size_t count = linkNames.size();
             const int null = fcntl(devNull, F_DUPFD_CLOEXEC, 3 + static_cast<int>(kept.size()));
             if (null >= 0 && place(kept.data(), kept.size(), 3, scratch.data()) == 0 && dup2(null, 0) == 0 &&
                 dup2(null, 1) == 1 && dup2(null, 2) == 2) {
                 close_range(3 + static_cast<unsigned>(kept.size()), ~0U, 0);
-                int next = 3 + static_cast<int>(count);
-                for (std::size_t i = 0; i < count; ++i) {
-                    scratch[i] = 3 + static_cast<int>(i);
-                    keptLocks[i] = locks[i] >= 0 ? next++ : -1;
-                }
                 if (started > 0) {
                     while (waitpid(started, nullptr, 0) < 0 && errno == EINTR) {
                     }
                 }
-                removeLinks(scratch.data(), keptLocks.data(), linkNames.data(), linkTargets.data(), count);
+                for (const WaiterLink& link : waiterLinks)
+                    removeTemporaryLink(link.directory, link.name, link.target, link.lock, link.lockDirectory,
+                                        link.lockName);
+                for (const WaiterFolder& folder : waiterFolders)
+                    returnPrivateFolder(folder.parent, folder.plan->name.c_str(), folder.folder, folder.original,
+                                        folder.plan->copied.data(), folder.plan->copied.size());
             }
             _exit(0);
         }

@@ -5,6 +5,8 @@
 // exec that fails is reported back through a close-on-exec pipe, so the call
 // returns as soon as the program runs, in milliseconds.
 
+#include "platform/posix/PrivateFolder.h"
+
 #include <string>
 #include <vector>
 
@@ -16,18 +18,32 @@ struct TemporaryLink {
     int directory = -1;  // open; the caller closes it after the start
     std::string name;
     std::string target;
-    // The target, open and share-locked by every run that uses the link
-    // since before the link was made or taken over; the last run to end
-    // removes it. The caller closes its copy after the start. -1 on a file
-    // system without locks: the link goes when this run ends.
+    // QMel's lock file for the link, in its private directory: open and
+    // share-locked by every run that uses the link since before the link was
+    // made or taken over. The run that ends and gets it alone removes the
+    // link, then the lock file. Only QMel's runs can open it, so no lock
+    // another user holds keeps the link. The caller closes its copies after
+    // the start. -1 without a private directory: the link goes when this run
+    // ends.
     int lock = -1;
+    int lockDirectory = -1;
+    std::string lockName;
 };
+
+// Removes a temporary link, as its waiter does: only with its lock held
+// alone, only while the name still is a link to target, and the lock file
+// with it. Async-signal-safe.
+void removeTemporaryLink(int directory, const char* name, const char* target, int lock, int lockDirectory,
+                         const char* lockName);
 
 struct DetachedProgram {
     std::string executable;              // the file executed
     std::vector<std::string> arguments;  // argv, argv[0] first
     std::vector<int> descriptors;        // open in the program as 3, 4, ...; the caller closes its own
     std::vector<TemporaryLink> links;
+    // Folders of QMel's own the program ran in, returned by the waiter once
+    // it has ended (returnPrivateFolder). The caller closes its descriptors.
+    std::vector<PrivateFolder> folders;
 };
 
 // 0 when the program runs, else the errno of the step that failed.

@@ -4,6 +4,9 @@
 #include "platform/dos/DosboxCommand.h"
 #include "platform/dos/DosboxSettings.h"
 #include "platform/posix/DetachedProgram.h"
+#include "platform/posix/PrivateDirectory.h"
+#include "platform/posix/PrivateFolder.h"
+#include "platform/posix/ProgramFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -21,12 +24,17 @@ namespace qmel {
 namespace {
 
 // A host directory DOSBox mounts: by "." for the working directory, else by
-// an open descriptor, so that no host path ever reaches a DOSBox line.
+// an open descriptor, so that no host path ever reaches a DOSBox line. A
+// directory others may write is never mounted: a folder of QMel's own stands
+// in for it, holding copies of the files the run needs.
 struct Drive {
     char letter;
-    int fd;
+    int fd;  // the host directory
     dev_t device;
     ino_t inode;
+    int privateFolder = -1;  // index in StartPlan's folders, or -1
+
+    bool isPrivate() const { return privateFolder >= 0; }
 };
 
 class StartPlan {
@@ -36,11 +44,15 @@ public:
     {
         for (const Drive& drive : drives_)
             close(drive.fd);
-        // The waiter has its own copies of the locks.
+        // The waiter has its own copies of the locks and folders.
         for (const TemporaryLink& link : links_) {
             if (link.lock >= 0)
                 close(link.lock);
         }
+        for (const PrivateFolder& folder : folders_)
+            close(folder.folder);
+        if (private_.fd >= 0)
+            close(private_.fd);
     }
 
     // Opens a directory as a drive, or finds the drive that already has it.
@@ -81,11 +93,56 @@ public:
         return fd;
     }
 
+    // The descriptor DOSBox mounts for a drive.
+    int mounted(const Drive& drive) const
+    {
+        return drive.isPrivate() ? folders_[static_cast<std::size_t>(drive.privateFolder)].folder : drive.fd;
+    }
+
+    // The DOS name of name in a drive that a folder of QMel's stands in for:
+    // the file, opened once, is copied there, and the user's own files that
+    // go with it (its save files) beside it; what the program changes of
+    // those goes back when the run ends. Empty with failure_ set when the
+    // file cannot be copied.
+    std::string privateDosName(const Drive& drive, const std::string& name)
+    {
+        PrivateFolder& folder = folders_[static_cast<std::size_t>(drive.privateFolder)];
+        const int file = openat(drive.fd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        struct stat st;
+        if (file < 0 || fstat(file, &st) != 0 || !S_ISREG(st.st_mode)) {
+            failure_ = "cannot open " + name + ": " + std::strerror(file < 0 ? errno : EINVAL);
+            if (file >= 0)
+                close(file);
+            return {};
+        }
+        const std::string dosName = qmel::privateDosName(name);
+        const std::string copied = copyInto(folder, file, dosName, false);
+        close(file);
+        if (!copied.empty()) {
+            failure_ = "cannot copy " + name + " into " + private_.path + ": " + copied;
+            return {};
+        }
+        for (const std::string& entry : listing(drive.fd)) {
+            if (!isCompanionOf(entry, dosName))
+                continue;
+            // Only the user's own files, never through a link.
+            const int companion = openat(drive.fd, entry.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+            struct stat seen;
+            if (companion >= 0 && fstat(companion, &seen) == 0 && S_ISREG(seen.st_mode) && seen.st_uid == geteuid())
+                copyInto(folder, companion, entry, true);  // taken already: copied with an earlier file
+            if (companion >= 0)
+                close(companion);
+        }
+        return dosName;
+    }
+
     // The DOS name under which name, in drive's directory, can be opened.
     // Empty with failure_ set when there is none. One pass over the
     // directory, whatever its size.
     std::string dosName(const Drive& drive, const std::string& name)
     {
+        if (drive.isPrivate())
+            return privateDosName(drive, name);
         const std::vector<std::string> names = listing(drive.fd);
         std::size_t index = 0;
         while (index < names.size() && names[index] != name)
@@ -97,41 +154,72 @@ public:
         if (keepsOwnName(names, index))
             return dosUpperCase(name);
 
-        // The lock comes before the link is looked at: a run that ends removes
-        // its link only when it gets the lock alone, so a link taken over here
-        // cannot go before DOSBox opens it. Never waited for: another user's
-        // lock must not freeze the window.
-        const RomLock lock = lockRom(drive.fd, name);
-        if (lock.state == RomLock::CannotOpen) {
-            failure_ = "cannot open " + name + ": " + std::strerror(lock.error);
+        // The ROM must open for the user; DOSBox opens it as the user too.
+        const int rom = openat(drive.fd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        if (rom < 0) {
+            failure_ = "cannot open " + name + ": " + std::strerror(errno);
             return {};
         }
+        close(rom);
         const std::string linkName = hashedShortName(name);
+        // The lock comes before the link is looked at: a run that ends removes
+        // its link only when it gets the lock alone, so a link taken over here
+        // cannot go before DOSBox opens it.
+        std::string lockName;
+        const int lock = runLock(drive, linkName, lockName);
         // DOSBox matches names ignoring case: another entry of the link's
         // name in other letter case could be opened instead.
-        if (lock.state != RomLock::HeldElsewhere && !othersShareIgnoringCase(names, linkName) &&
+        if (!othersShareIgnoringCase(names, linkName) &&
             (symlinkat(name.c_str(), drive.fd, linkName.c_str()) == 0 || isOwnLinkTo(drive.fd, linkName, name))) {
             // A link of ours left by an earlier run, or still used by a run
             // going on, is taken over, and removed by the last run to end.
-            links_.push_back({drive.fd, linkName, name, lock.fd});
+            links_.push_back({drive.fd, linkName, name, lock, private_.fd, lockName});
             return linkName;
         }
-        if (lock.fd >= 0)
-            close(lock.fd);
+        if (lock >= 0)
+            close(lock);
         // A folder we may not write to: DOSBox's own alias, when a DOS
         // program can open it, it is no device and no other entry has it.
         const std::string alias = reachableAlias(names, index);
         if (!alias.empty())
             return alias;
         failure_ = "no DOS name can reach " + name;
-        if (lock.state == RomLock::HeldElsewhere)
-            failure_ += " while another program locks it";
         return {};
+    }
+
+    // The copy of the program in a folder of QMel's is what runs: it must be
+    // a DOS program too, whatever the name held when it was looked at.
+    bool isDosProgram(const Drive& drive, const std::string& dosName)
+    {
+        const int fd = openat(mounted(drive), dosName.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        const bool dos = fd >= 0 && inspectProgramFile(fd).kind == ProgramKind::Dos;
+        if (fd >= 0)
+            close(fd);
+        if (!dos)
+            failure_ = "the program changed while it was started";
+        return dos;
+    }
+
+    // A start that does not happen: its links go, but not one that another
+    // run going on still uses, and its folders with their copies.
+    void abandon()
+    {
+        for (const TemporaryLink& link : links_)
+            removeTemporaryLink(link.directory, link.name.c_str(), link.target.c_str(), link.lock,
+                                link.lockDirectory, link.lockName.c_str());
+        for (const PrivateFolder& folder : folders_) {
+            std::vector<CopiedFile> kept = folder.copied;
+            for (CopiedFile& file : kept)
+                file.returnChanges = false;
+            returnPrivateFolder(folder.parent, folder.name.c_str(), folder.folder, folder.original, kept.data(),
+                                kept.size());
+        }
     }
 
     std::string& failure() { return failure_; }
     const std::vector<Drive>& drives() const { return drives_; }
     const std::vector<TemporaryLink>& links() const { return links_; }
+    const std::vector<PrivateFolder>& folders() const { return folders_; }
 
     const Drive* workingDrive() { return driveFor("."); }
 
@@ -144,7 +232,25 @@ private:
             failure_ = "too many DOS drives";
             return nullptr;
         }
-        drives_.push_back({letter, fd, st.st_dev, st.st_ino});
+        int privateFolder = -1;
+        if (othersMayWrite(st)) {
+            if (!privateOpened_) {
+                private_ = openPrivateDirectory();
+                privateOpened_ = true;
+            }
+            // No folder of QMel's own: no start is safe there.
+            std::string why = private_.failure;
+            PrivateFolder folder =
+                private_.fd < 0 ? PrivateFolder{} : makePrivateFolder(private_.fd, private_.path, fd, why);
+            if (folder.folder < 0) {
+                close(fd);
+                failure_ = "others may write to a folder of this start, and " + why;
+                return nullptr;
+            }
+            privateFolder = static_cast<int>(folders_.size());
+            folders_.push_back(std::move(folder));
+        }
+        drives_.push_back({letter, fd, st.st_dev, st.st_ino, privateFolder});
         return &drives_.back();
     }
 
@@ -166,29 +272,33 @@ private:
         return names;
     }
 
-    struct RomLock {
-        enum State { Locked, HeldElsewhere, NoLocks, CannotOpen } state;
-        int fd;     // open and share-locked when Locked, else -1
-        int error;  // CannotOpen's errno
-    };
-
-    static RomLock lockRom(int directory, const std::string& name)
+    // QMel's own lock for a link's name in a drive's directory, taken
+    // shared; -1 without a private directory or locks there. Its file is
+    // made anew when a run that ended removed it meanwhile.
+    int runLock(const Drive& drive, const std::string& linkName, std::string& lockName)
     {
-        // O_NONBLOCK: a FIFO put in the ROM's place must not hang the open.
-        const int fd = openat(directory, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-        if (fd < 0)
-            return {RomLock::CannotOpen, -1, errno};
-        if (flock(fd, LOCK_SH | LOCK_NB) == 0)
-            return {RomLock::Locked, fd, 0};
-        const int error = errno;
-        if (error == EWOULDBLOCK) {
-            close(fd);
-            return {RomLock::HeldElsewhere, -1, 0};
+        if (!privateOpened_) {
+            private_ = openPrivateDirectory();
+            privateOpened_ = true;
         }
-        // A file system without locks: the link is made, and its waiter
-        // removes it when its run ends.
-        close(fd);
-        return {RomLock::NoLocks, -1, 0};
+        if (private_.fd < 0)
+            return -1;
+        lockName = "link-" + std::to_string(drive.device) + "-" + std::to_string(drive.inode) + "-" + linkName;
+        for (;;) {
+            const int fd = openat(private_.fd, lockName.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (fd < 0)
+                return -1;
+            struct stat held;
+            struct stat named;
+            if (flock(fd, LOCK_SH) != 0) {
+                close(fd);
+                return -1;
+            }
+            if (fstat(fd, &held) == 0 && fstatat(private_.fd, lockName.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+                held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+                return fd;
+            close(fd);
+        }
     }
 
     // A symbolic link of this user's to target; another user's link could be
@@ -207,6 +317,9 @@ private:
 
     std::vector<Drive> drives_;
     std::vector<TemporaryLink> links_;
+    std::vector<PrivateFolder> folders_;
+    PrivateDirectory private_;
+    bool privateOpened_ = false;
     std::string failure_;
 };
 
@@ -227,16 +340,6 @@ bool isRegularFile(const std::string& path)
 {
     struct stat st;
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// A start that does not happen: its links go, but not one that another run
-// going on still uses (it holds a lock on the target too).
-void removeLinks(const std::vector<TemporaryLink>& links)
-{
-    for (const TemporaryLink& link : links) {
-        if (link.lock < 0 || flock(link.lock, LOCK_EX | LOCK_NB) == 0)
-            unlinkat(link.directory, link.name.c_str(), 0);
-    }
 }
 
 // The user's own DOSBox settings, as DOSBox finds them for -userconf; empty
@@ -312,7 +415,11 @@ std::string startDosProgram(const std::string& program, const std::vector<std::s
     DosProgramRun run;
     const std::string programName = plan.dosName(*programDrive, programPath.name);
     if (programName.empty()) {
-        removeLinks(plan.links());
+        plan.abandon();
+        return plan.failure();
+    }
+    if (programDrive->isPrivate() && !plan.isDosProgram(*programDrive, programName)) {
+        plan.abandon();
         return plan.failure();
     }
     run.program = std::string(1, programDrive->letter) + ":\\" + programName;
@@ -327,7 +434,7 @@ std::string startDosProgram(const std::string& program, const std::vector<std::s
         const Drive* drive = plan.driveFor(file.directory);
         const std::string name = drive ? plan.dosName(*drive, file.name) : std::string();
         if (name.empty()) {
-            removeLinks(plan.links());
+            plan.abandon();
             return plan.failure();
         }
         run.arguments.push_back({drive->letter == 'C' ? name : std::string(1, drive->letter) + ":\\" + name, true});
@@ -337,17 +444,17 @@ std::string startDosProgram(const std::string& program, const std::vector<std::s
     detached.executable = dosbox;
     detached.arguments = {"dosbox"};
     for (const Drive& drive : plan.drives()) {
-        if (drive.letter == 'C') {
+        if (drive.letter == 'C' && !drive.isPrivate()) {
             run.mounts.push_back({'C', "."});
             continue;
         }
         run.mounts.push_back({drive.letter, "/proc/self/fd/" + std::to_string(3 + detached.descriptors.size())});
-        detached.descriptors.push_back(drive.fd);
+        detached.descriptors.push_back(plan.mounted(drive));
     }
     const int settings = dosboxSettingsFile();
     if (settings < 0) {
         const int error = errno;
-        removeLinks(plan.links());
+        plan.abandon();
         return std::string("DOSBox's settings cannot be made: ") + std::strerror(error);
     }
     run.settingsFile = "/proc/self/fd/" + std::to_string(3 + detached.descriptors.size());
@@ -355,15 +462,16 @@ std::string startDosProgram(const std::string& program, const std::vector<std::s
     const DosboxArguments said = dosboxArguments(run);
     if (!said.refusal.empty()) {
         close(settings);
-        removeLinks(plan.links());
+        plan.abandon();
         return said.refusal;
     }
     detached.arguments.insert(detached.arguments.end(), said.arguments.begin(), said.arguments.end());
     detached.links = plan.links();
+    detached.folders = plan.folders();
     const int error = startDetachedProgram(detached);
     close(settings);
     if (error) {
-        removeLinks(plan.links());
+        plan.abandon();
         return std::string("DOSBox cannot be started: ") + std::strerror(error);
     }
     return {};

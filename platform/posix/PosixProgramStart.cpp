@@ -7,10 +7,10 @@
 #include "platform/posix/DetachedProgram.h"
 #include "platform/posix/DosboxStart.h"
 #include "platform/posix/ProgramFile.h"
+#include "platform/posix/ProgramName.h"
+#include "platform/posix/SearchPath.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,29 +23,13 @@ std::string findOnPath(const std::string& program)
 {
     if (program.find('/') != std::string::npos)
         return program;
-    std::string searchPath;
-    if (const char* fromEnvironment = std::getenv("PATH")) {
-        searchPath = fromEnvironment;
-    } else {
-        searchPath.resize(confstr(_CS_PATH, nullptr, 0));
-        confstr(_CS_PATH, searchPath.data(), searchPath.size());
-        searchPath.resize(searchPath.empty() ? 0 : searchPath.size() - 1);
-    }
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = std::min(searchPath.find(':', start), searchPath.size());
-        const std::string directory = searchPath.substr(start, end - start);
-        // An empty or relative entry would mean the current directory, which
-        // is the ROM folder being browsed: nothing there may be run.
+    for (const std::string& directory : searchDirectories()) {
         const std::string candidate = directory + "/" + program;
         struct stat st;
-        if (directory.starts_with('/') && access(candidate.c_str(), X_OK) == 0 && stat(candidate.c_str(), &st) == 0 &&
-            S_ISREG(st.st_mode))
+        if (access(candidate.c_str(), X_OK) == 0 && stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode))
             return candidate;
-        if (end == searchPath.size())
-            return {};
-        start = end + 1;
     }
+    return {};
 }
 
 std::string baseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
@@ -60,7 +44,7 @@ std::string directoryOf(const std::string& path)
 
 std::string execute(const std::string& executable, const std::vector<std::string>& argv)
 {
-    if (const int error = startDetachedProgram({executable, argv, {}, {}}))
+    if (const int error = startDetachedProgram({executable, argv, {}, {}, {}}))
         return baseName(executable) + " cannot be started: " + std::strerror(error);
     return {};
 }
@@ -84,9 +68,10 @@ std::string PosixPlatform::startDetached(const ProgramStart& start)
         return execute(executable, withProgram(program, start.arguments));
     }
 
-    // A DOS archive may unpack the emulator as DBOY.EXE: the program is found
-    // ignoring letter case, as the settings files are; an exact name wins.
-    const std::string found = resolveName(start.program);
+    const ProgramName chosen = findProgramName(start.program);
+    if (!chosen.refusal.empty())
+        return chosen.refusal;
+    const std::string& found = chosen.path;
     const ProgramFile file = inspectProgramFile(found);
     const std::string name = baseName(program);
     if (file.error == ENOENT || file.error == ENOTDIR)

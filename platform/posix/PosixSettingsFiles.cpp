@@ -159,8 +159,12 @@ bool writeAll(int fd, const std::string& bytes)
 
 // Writes over the old bytes without cutting the file first, so a failed
 // write leaves at least the old length; then cuts it to the new length.
-WriteStatus overwriteInPlace(int fd, const std::string& bytes)
+// Never through a second hard link: another user may have linked a file of
+// the user's under the settings file's name.
+WriteStatus overwriteInPlace(int fd, const struct stat& file, const std::string& bytes)
 {
+    if (file.st_nlink != 1)
+        return WriteStatus::CannotCreate;
     if (lseek(fd, 0, SEEK_SET) != 0 || !writeAll(fd, bytes))
         return WriteStatus::ShortWrite;
     if (ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || fsync(fd) != 0)
@@ -228,7 +232,7 @@ WriteStatus replaceOrOverwrite(const std::string& target, const struct stat* exi
     OpenFile old(exists ? open(target.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW) : -1);
     if (exists && !old.valid())
         return WriteStatus::CannotCreate;
-    struct stat opened;
+    struct stat opened{};
     if (exists && (fstat(old.fd(), &opened) != 0 || opened.st_dev != existingFile->st_dev ||
                    opened.st_ino != existingFile->st_ino))
         return WriteStatus::CannotCreate;
@@ -237,14 +241,14 @@ WriteStatus replaceOrOverwrite(const std::string& target, const struct stat* exi
     std::string temporary = targetParts.prefix + "." + targetParts.name.substr(0, 200) + ".XXXXXX";
     OpenFile fresh(mkostemp(temporary.data(), O_CLOEXEC));
     if (!fresh.valid())
-        return exists ? overwriteInPlace(old.fd(), bytes) : WriteStatus::CannotCreate;
+        return exists ? overwriteInPlace(old.fd(), opened, bytes) : WriteStatus::CannotCreate;
 
     if (exists) {
         // A copy that would change hands is no replacement: write the old file instead.
         if ((existingFile->st_uid != geteuid() || existingFile->st_gid != getegid()) &&
             fchown(fresh.fd(), existingFile->st_uid, existingFile->st_gid) != 0) {
             unlink(temporary.c_str());
-            return overwriteInPlace(old.fd(), bytes);
+            return overwriteInPlace(old.fd(), opened, bytes);
         }
         fchmod(fresh.fd(), existingFile->st_mode & 07777);
     } else {
@@ -259,7 +263,7 @@ WriteStatus replaceOrOverwrite(const std::string& target, const struct stat* exi
     if (rename(temporary.c_str(), target.c_str()) != 0) {
         unlink(temporary.c_str());
         // A sticky directory or a mount point refuses the rename, not the write.
-        return exists ? overwriteInPlace(old.fd(), bytes) : WriteStatus::CannotCreate;
+        return exists ? overwriteInPlace(old.fd(), opened, bytes) : WriteStatus::CannotCreate;
     }
     syncDirectory(targetParts.directory);
     return WriteStatus::Ok;

@@ -34,16 +34,23 @@ std::string readAt(int fd, std::uint64_t offset, std::size_t size, int& error)
 
 ProgramFile inspectProgramFile(const std::string& path)
 {
-    ProgramFile result;
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
+        ProgramFile result;
         result.error = errno;
         return result;
     }
-    struct stat st;
+    const ProgramFile result = inspectProgramFile(fd);
+    close(fd);
+    return result;
+}
+
+ProgramFile inspectProgramFile(int fd)
+{
+    ProgramFile result;
+    struct stat st{};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         result.error = S_ISDIR(st.st_mode) ? EISDIR : ENOENT;
-        close(fd);
         return result;
     }
     const auto size = static_cast<std::uint64_t>(st.st_size);
@@ -51,7 +58,6 @@ ProgramFile inspectProgramFile(const std::string& path)
     std::string newHeader;
     if (const auto offset = newHeaderOffset(head, size))
         newHeader = readAt(fd, *offset, 4, result.error);
-    close(fd);
     if (result.error == 0)
         result.kind = programKind(head, size, newHeader);
     return result;

@@ -14,5 +14,7 @@ struct ProgramFile {
 };
 
 ProgramFile inspectProgramFile(const std::string& path);
+// The same for a file already open.
+ProgramFile inspectProgramFile(int fd);
 
 }  // namespace qmel

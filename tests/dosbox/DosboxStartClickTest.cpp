@@ -14,14 +14,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fcntl.h>
 #include <functional>
+#include <optional>
 #include <grp.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -70,7 +73,7 @@ protected:
     std::map<std::string, std::string> start(const std::string& romDirectory, const std::string& edit,
                                              Strings& statusTexts, const std::function<void()>& whenStarted = {})
     {
-        std::remove((emulatorDir + "/DBOY.REC").c_str());
+        std::remove((state.EmulatorDir + "/DBOY.REC").c_str());
         FakeWindow window{systemPlatform()};
         window.edit = edit;
         {
@@ -86,7 +89,7 @@ protected:
         statusTexts = window.statusTexts;
         EXPECT_TRUE(test::waitUntilNoneWorkingIn(dir.path(), DosboxSeconds))
             << "DOSBox was still running after " << DosboxSeconds << " s and was ended";
-        return test::readDosRecord(emulatorDir + "/DBOY.REC");
+        return test::readDosRecord(state.EmulatorDir + "/DBOY.REC");
     }
 
     TempDir dir;
@@ -353,7 +356,39 @@ protected:
         ASSERT_EQ(chmod(shared().c_str(), 01777), 0);
         dir.write("shared/" + std::string(rom), "the rom");
         ASSERT_EQ(chmod((shared() + "/" + rom).c_str(), 0644), 0);
+        // QMel's own folders go here, where the test can see them.
+        dir.makeDirectory("runtime");
+        ASSERT_EQ(chmod((dir / "runtime").c_str(), 0700), 0);
+        const char* old = std::getenv("XDG_RUNTIME_DIR");
+        previousRuntime = old ? std::optional<std::string>(old) : std::nullopt;
+        setenv("XDG_RUNTIME_DIR", (dir / "runtime").c_str(), 1);
     }
+
+    void TearDown() override
+    {
+        if (previousRuntime)
+            setenv("XDG_RUNTIME_DIR", previousRuntime->c_str(), 1);
+        else
+            unsetenv("XDG_RUNTIME_DIR");
+    }
+
+    // What is left in QMel's own folders once every run has ended.
+    Strings leftInPrivateFolders() const
+    {
+        Strings left;
+        if (!test::pathExists(dir / "runtime/qmel"))
+            return left;
+        for (const std::string& name : test::listNames(dir / "runtime/qmel")) {
+            left.push_back(name);
+            if (std::filesystem::is_directory(dir / "runtime/qmel/" + name)) {
+                for (const std::string& inside : test::listNames(dir / "runtime/qmel/" + name))
+                    left.push_back(name + "/" + inside);
+            }
+        }
+        return left;
+    }
+
+    std::optional<std::string> previousRuntime;
 
     std::string shared() const { return dir / "shared"; }
 
@@ -370,9 +405,11 @@ protected:
     }
 
     // The DOS name the emulator was handed and what it read, or why not.
+    // DOSBox never sees the shared folder: the ROM is copied into a folder
+    // of QMel's own, under the name it has everywhere.
     void expectTheRomOpenedByDosbox(const std::map<std::string, std::string>& record)
     {
-        EXPECT_EQ(record.count("ARG") ? record.at("ARG") : "(no record)", "TETRIS~1.GB");
+        EXPECT_EQ(record.count("ARG") ? record.at("ARG") : "(no record)", hashedShortName(rom));
         EXPECT_EQ(record.count("OPEN") ? record.at("OPEN") : "", "OK");
         EXPECT_EQ(record.count("HEAD") ? record.at("HEAD") : "", "the rom");
     }
@@ -388,6 +425,191 @@ TEST_F(SharedFolderAttack, ACaseTwinOfTheLinksNameIsNeverOpened)
     EXPECT_EQ(statusTexts, (Strings{"...Loading...", "...Ready..."}));
     expectTheRomOpenedByDosbox(record);
     EXPECT_EQ(test::listNames(shared()), (Strings{rom, twin}));
+    EXPECT_EQ(leftInPrivateFolders(), Strings{});
+}
+
+// The other user watches the shared folder with inotify and plants a case
+// twin of the DOS name the moment QMel has read the folder's names, before
+// DOSBox opens anything: planted after the check, it was opened instead.
+class TwinPlanter {
+public:
+    // Plants name with bytes in folder as user, right after the first read of
+    // the folder's listing that follows the construction.
+    TwinPlanter(const std::string& folder, const std::string& name, const std::string& bytes, uid_t user)
+    {
+        int ready[2];
+        EXPECT_EQ(pipe(ready), 0);
+        EXPECT_EQ(pipe(planted_), 0);
+        watcher_ = fork();
+        if (watcher_ == 0) {
+            close(ready[0]);
+            close(planted_[0]);
+            if (setgroups(0, nullptr) != 0 || setresgid(user, user, user) != 0 || setresuid(user, user, user) != 0)
+                _exit(1);
+            const int watch = inotify_init1(IN_CLOEXEC);
+            if (watch < 0 || inotify_add_watch(watch, folder.c_str(), IN_ACCESS) < 0)
+                _exit(2);
+            const char byte = 'R';
+            if (write(ready[1], &byte, 1) != 1)
+                _exit(3);
+            // The folder's own listing read, not a file's content.
+            for (bool listed = false; !listed;) {
+                pollfd readable{watch, POLLIN, 0};
+                alignas(inotify_event) char events[4096];
+                const ssize_t got = poll(&readable, 1, 120000) == 1 ? read(watch, events, sizeof events) : -1;
+                if (got <= 0)
+                    _exit(4);
+                for (ssize_t at = 0; at < got;) {
+                    const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                    listed = listed || ((event->mask & IN_ISDIR) && event->len == 0);
+                    at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+                }
+            }
+            const int fd = open((folder + "/" + name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+                _exit(5);
+            close(fd);
+            if (write(planted_[1], &byte, 1) != 1)
+                _exit(6);
+            _exit(0);
+        }
+        close(ready[1]);
+        close(planted_[1]);
+        char byte = 0;
+        watching_ = read(ready[0], &byte, 1) == 1;
+        close(ready[0]);
+    }
+    ~TwinPlanter()
+    {
+        if (watcher_ > 0) {
+            kill(watcher_, SIGKILL);
+            waitpid(watcher_, nullptr, 0);
+        }
+        close(planted_[0]);
+    }
+
+    bool watching() const { return watching_; }
+    // Whether the twin was planted (it has been once the start is over).
+    bool planted()
+    {
+        char byte = 0;
+        return read(planted_[0], &byte, 1) == 1;
+    }
+
+private:
+    pid_t watcher_ = -1;
+    int planted_[2] = {-1, -1};
+    bool watching_ = false;
+};
+
+TEST_F(SharedFolderAttack, ATwinPlantedRightAfterTheCheckIsNeverOpened)
+{
+    struct Case {
+        const char* what;
+        std::string rom;
+        std::string twin;
+    };
+    const Case cases[] = {
+        {"the hashed link's name", rom, "~e5h4043.gb"},
+        {"a ROM that keeps its own name", "tetris.gb", "TETRIS.GB"},
+    };
+    ASSERT_EQ(dosUpperCase(cases[0].twin), hashedShortName(rom));
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = "race" + std::to_string(++number);
+        dir.makeDirectory(folder);
+        ASSERT_EQ(chmod((dir / folder).c_str(), 01777), 0);
+        dir.write(folder + "/" + c.rom, "the rom");
+        TwinPlanter planter(dir / folder, c.twin, "the other user's file", other);
+        ASSERT_TRUE(planter.watching());
+        Strings statusTexts;
+        const auto record = start(dir / folder, c.rom, statusTexts);
+        EXPECT_TRUE(planter.planted()) << "the watcher never planted its twin";
+        EXPECT_EQ(statusTexts, (Strings{"...Loading...", "...Ready..."}));
+        EXPECT_EQ(record.count("ARG") ? record.at("ARG") : "(no record)", privateDosName(c.rom));
+        EXPECT_EQ(record.count("HEAD") ? record.at("HEAD") : "", "the rom") << "the other user's file was opened";
+        EXPECT_EQ(test::listNames(dir / folder), (Strings{std::min(c.rom, c.twin), std::max(c.rom, c.twin)}));
+    }
+    EXPECT_EQ(leftInPrivateFolders(), Strings{});
+}
+
+// The same race in an emulator folder others may write: their DBOY.EXE,
+// planted once QMel has read the folder, ran as the user with C: and D:
+// writable. Theirs is the speed program, which writes SPEED.OUT into C:.
+TEST_F(SharedFolderAttack, AProgramPlantedInTheEmulatorFolderNeverRuns)
+{
+    if (test::dosSpeedProgram().empty())
+        GTEST_SKIP() << "the DOS speed program was not built: nasm is missing";
+    dir.makeDirectory("sharedemu");
+    ASSERT_EQ(chmod((dir / "sharedemu").c_str(), 01777), 0);
+    test::installDosRecorder(dir / "sharedemu/dboy.exe");
+    state.EmulatorDir = dir / "sharedemu";
+    dir.write("mine/" + std::string(rom), std::string(1, '\1'));
+    TwinPlanter planter(dir / "sharedemu", "DBOY.EXE", test::readBytes(test::dosSpeedProgram()), other);
+    ASSERT_TRUE(planter.watching());
+    Strings statusTexts;
+    const auto record = start(dir / "mine", rom, statusTexts);
+    EXPECT_TRUE(planter.planted()) << "the watcher never planted its program";
+    EXPECT_EQ(statusTexts, (Strings{"...Loading...", "...Ready..."}));
+    EXPECT_FALSE(test::pathExists(dir / "mine/SPEED.OUT")) << "the other user's program ran";
+    EXPECT_EQ(record.count("SELF") ? record.at("SELF") : "(no record)", "D:\\DBOY.EXE");
+    EXPECT_EQ(record.count("OPEN") ? record.at("OPEN") : "", "OK");
+    EXPECT_EQ(test::listNames(dir / "sharedemu"), (Strings{"DBOY.EXE", "DBOY.REC", "dboy.exe"}));
+    EXPECT_EQ(leftInPrivateFolders(), Strings{});
+}
+
+// What the emulator writes beside its ROM in a shared folder goes there when
+// the run ends, but never over a file that is not the one it replaces. The
+// speed program stands in: it replaces SPEED.OUT in C: with its figure.
+TEST_F(SharedFolderAttack, WhatTheEmulatorWritesGoesBesideTheRom)
+{
+    if (test::dosSpeedProgram().empty())
+        GTEST_SKIP() << "the DOS speed program was not built: nasm is missing";
+    std::filesystem::copy_file(test::dosSpeedProgram(), emulatorDir + "/dboy.exe",
+                               std::filesystem::copy_options::overwrite_existing);
+    struct Case {
+        const char* what;
+        uid_t owner;     // of an old SPEED.OUT
+        bool old;        // there is one
+        bool replaced;   // the new one takes its place
+    };
+    const Case cases[] = {
+        {"a new file", 0, false, true},
+        {"the user's own old file", geteuid(), true, true},
+        {"another user's file", other, true, false},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = "saves" + std::to_string(++number);
+        dir.makeDirectory(folder);
+        ASSERT_EQ(chmod((dir / folder).c_str(), 01777), 0);
+        // SPEED.GB: its save files are SPEED.*, SPEED.OUT among them.
+        dir.write(folder + "/SPEED.GB", std::string(1, '\1'));
+        if (c.old) {
+            dir.write(folder + "/SPEED.OUT", "old");
+            ASSERT_EQ(chown((dir / folder + "/SPEED.OUT").c_str(), c.owner, c.owner), 0);
+        }
+        Strings statusTexts;
+        start(dir / folder, "SPEED.GB", statusTexts);
+        EXPECT_EQ(statusTexts, (Strings{"...Loading...", "...Ready..."}));
+        ASSERT_TRUE(test::pathExists(dir / folder + "/SPEED.OUT"));
+        const std::string written = test::readBytes(dir / folder + "/SPEED.OUT");
+        if (c.replaced) {
+            // The ticks the round took, in decimal.
+            EXPECT_FALSE(written.empty());
+            EXPECT_EQ(written.find_first_not_of("0123456789"), std::string::npos) << written;
+            EXPECT_EQ(leftInPrivateFolders(), Strings{});
+        } else {
+            EXPECT_EQ(written, "old");
+            // Not lost: kept in QMel's own folder.
+            const Strings left = leftInPrivateFolders();
+            ASSERT_EQ(left.size(), 2u);
+            EXPECT_EQ(left[1].substr(left[1].find('/')), "/SPEED.OUT");
+        }
+        EXPECT_EQ(test::listNames(dir / folder), (Strings{"SPEED.GB", "SPEED.OUT"}));
+    }
 }
 
 TEST_F(SharedFolderAttack, AnotherUsersLinkIsNeverTakenOver)
@@ -404,37 +626,62 @@ TEST_F(SharedFolderAttack, AnotherUsersLinkIsNeverTakenOver)
     EXPECT_EQ(st.st_uid, other);
 }
 
+// The other user holds a lock on a file until let go, or for a minute.
+class OtherUsersLock {
+public:
+    OtherUsersLock(const std::string& path, int kind, uid_t user)
+    {
+        int ready[2];
+        EXPECT_EQ(pipe(ready), 0);
+        EXPECT_EQ(pipe(letGo_), 0);
+        holder_ = fork();
+        if (holder_ == 0) {
+            close(ready[0]);
+            close(letGo_[1]);
+            if (setgroups(0, nullptr) != 0 || setresgid(user, user, user) != 0 || setresuid(user, user, user) != 0)
+                _exit(1);
+            const int fd = open(path.c_str(), O_RDONLY);
+            if (fd < 0 || flock(fd, kind) != 0)
+                _exit(2);
+            const char byte = 'L';
+            if (write(ready[1], &byte, 1) != 1)
+                _exit(3);
+            pollfd until{letGo_[0], POLLIN, 0};
+            poll(&until, 1, 60000);
+            _exit(0);
+        }
+        close(ready[1]);
+        close(letGo_[0]);
+        char byte = 0;
+        locked_ = read(ready[0], &byte, 1) == 1;
+        close(ready[0]);
+    }
+    ~OtherUsersLock() { letGo(); }
+
+    bool locked() const { return locked_; }
+    void letGo()
+    {
+        if (holder_ <= 0)
+            return;
+        close(letGo_[1]);
+        int status = 0;
+        waitpid(holder_, &status, 0);
+        holder_ = -1;
+    }
+
+private:
+    pid_t holder_ = -1;
+    int letGo_[2] = {-1, -1};
+    bool locked_ = false;
+};
+
 TEST_F(SharedFolderAttack, AnotherUsersLockOnTheRomNeverHoldsTheStart)
 {
-    // The other user holds an exclusive lock until told to let go, or for
-    // a minute: a start that waited for it would come back only then.
-    int ready[2];
-    int letGo[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(letGo), 0);
+    // A start that waited for the exclusive lock would come back only when
+    // the other user lets go.
     const std::string romPath = shared() + "/" + rom;
-    const pid_t holder = fork();
-    ASSERT_GE(holder, 0);
-    if (holder == 0) {
-        close(ready[0]);
-        close(letGo[1]);
-        if (setgroups(0, nullptr) != 0 || setresgid(other, other, other) != 0 || setresuid(other, other, other) != 0)
-            _exit(1);
-        const int fd = open(romPath.c_str(), O_RDONLY);
-        if (fd < 0 || flock(fd, LOCK_EX) != 0)
-            _exit(2);
-        const char byte = 'L';
-        if (write(ready[1], &byte, 1) != 1)
-            _exit(3);
-        pollfd until{letGo[0], POLLIN, 0};
-        poll(&until, 1, 60000);
-        _exit(0);
-    }
-    close(ready[1]);
-    close(letGo[0]);
-    char byte = 0;
-    ASSERT_EQ(read(ready[0], &byte, 1), 1) << "the other user could not lock the ROM";
-    close(ready[0]);
+    OtherUsersLock lock(romPath, LOCK_EX, other);
+    ASSERT_TRUE(lock.locked()) << "the other user could not lock the ROM";
 
     bool stillLocked = false;
     Strings statusTexts;
@@ -444,14 +691,32 @@ TEST_F(SharedFolderAttack, AnotherUsersLockOnTheRomNeverHoldsTheStart)
         stillLocked = probe >= 0 && flock(probe, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
         close(probe);
     });
-    close(letGo[1]);
-    int status = 0;
-    waitpid(holder, &status, 0);
+    lock.letGo();
     EXPECT_TRUE(stillLocked) << "StartClick waited for the other user's lock";
     EXPECT_EQ(statusTexts, (Strings{"...Loading...", "...Ready..."}));
-    // No link while the lock is elsewhere: DOSBox's alias instead.
     expectTheRomOpenedByDosbox(record);
     EXPECT_EQ(test::listNames(shared()), Strings{rom});
+}
+
+// In a ROM folder only the user writes, others may still read the ROM and
+// lock it: their lock must not keep QMel's link once its run has ended.
+TEST_F(SharedFolderAttack, AnotherUsersLockNeverKeepsTheLink)
+{
+    dir.write("mine/" + std::string(rom), "the rom");
+    ASSERT_EQ(chmod((dir / "mine").c_str(), 0755), 0);
+    ASSERT_EQ(chmod((dir / "mine/" + rom).c_str(), 0644), 0);
+    for (const int kind : {LOCK_SH, LOCK_EX}) {
+        SCOPED_TRACE(kind == LOCK_SH ? "shared lock" : "exclusive lock");
+        OtherUsersLock lock(dir / "mine/" + rom, kind, other);
+        ASSERT_TRUE(lock.locked()) << "the other user could not lock the ROM";
+        Strings statusTexts;
+        const auto record = start(dir / "mine", rom, statusTexts);
+        EXPECT_EQ(statusTexts, (Strings{"...Loading...", "...Ready..."}));
+        EXPECT_EQ(record.count("ARG") ? record.at("ARG") : "(no record)", hashedShortName(rom));
+        EXPECT_EQ(record.count("HEAD") ? record.at("HEAD") : "", "the rom");
+        // DOSBox and its waiter have ended; the other user still holds the lock.
+        EXPECT_EQ(test::listNames(dir / "mine"), Strings{rom}) << "the link was left behind";
+    }
 }
 
 }  // namespace

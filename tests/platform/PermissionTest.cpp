@@ -203,6 +203,48 @@ TEST(Permissions, AWritableFileIsWrittenInPlaceWhereNoCopyCanReplaceIt)
     }
 }
 
+// Another user hard-links a file of the user's under the settings file's name
+// (where protected_hardlinks=0 allows it; here root makes the link) in a
+// folder where no copy of it can take its place: the save must not write
+// through the link into the user's file.
+TEST(Permissions, AFileWithASecondLinkIsNeverWrittenInPlace)
+{
+    TempDir dir;
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    const uid_t attacker = 65533;
+    dir.makeDirectory("home");
+    dir.write("home/secret", "the user's own");
+    giveToNobody(dir / "home", 0755);
+    giveToNobody(dir / "home/secret", 0600);
+    dir.write("home/grouped", "the user's own");
+    giveToNobody(dir / "home/grouped", 0600);
+    ASSERT_EQ(chown((dir / "home/grouped").c_str(), 65534, 0), 0);  // a group the user is not in
+    // The attacker's folder, which the user may not write; and a shared one.
+    dir.makeDirectory("theirs");
+    ASSERT_EQ(chown((dir / "theirs").c_str(), attacker, attacker), 0);
+    dir.makeDirectory("shared");
+    ASSERT_EQ(chmod((dir / "shared").c_str(), 01777), 0);
+    ASSERT_EQ(link((dir / "home/secret").c_str(), (dir / "theirs/QMel_DBoyPath.ini").c_str()), 0);
+    ASSERT_EQ(link((dir / "home/grouped").c_str(), (dir / "shared/QMel_DBoyPath.ini").c_str()), 0);
+
+    const std::vector<Check> checks = {
+        {"a link in a folder the user may not write cannot be created",
+         [&](PosixPlatform& p) {
+             return p.replaceFile(dir / "theirs/QMel_DBoyPath.ini", "/emulator") == WriteStatus::CannotCreate;
+         }},
+        {"a link whose copy cannot get the file's group cannot be created",
+         [&](PosixPlatform& p) {
+             return p.replaceFile(dir / "shared/QMel_DBoyPath.ini", "/emulator") == WriteStatus::CannotCreate;
+         }},
+    };
+    const int failing = firstFailingCheckAsNobody(checks);
+    ASSERT_NE(failing, -2) << "could not run a child as an unprivileged user";
+    EXPECT_EQ(failing, -1) << checks[static_cast<std::size_t>(std::max(failing, 0))].what;
+    EXPECT_EQ(readBytes(dir / "home/secret"), "the user's own");
+    EXPECT_EQ(readBytes(dir / "home/grouped"), "the user's own");
+    EXPECT_EQ(listNames(dir / "shared"), std::vector<std::string>{"QMel_DBoyPath.ini"});
+}
+
 TEST(Permissions, AShortWriteInPlaceIsAStreamWriteError)
 {
     TempDir dir;

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <thread>
 #include <unistd.h>
+#include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -208,6 +209,121 @@ TEST_F(StartDetached, NothingInTheRomFolderRunsThroughAnEmptyOrRelativePathEntry
         for (int tries = 0; tries < 500 && !test::pathExists(mark); ++tries)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         EXPECT_TRUE(test::pathExists(mark));
+    }
+}
+
+// A program found on an absolute entry may itself look programs up on PATH,
+// as xdg-open, a shell script, runs x-www-browser, gio or which. With the
+// user's PATH unchanged, an empty or relative entry made it run one planted in
+// the ROM folder: every program started gets PATH's absolute entries only.
+TEST_F(StartDetached, AStartedProgramFindsNothingInTheRomFolder)
+{
+    dir.makeDirectory("roms");
+    dir.makeDirectory("bin");
+    dir.write("roms/x-www-browser", "#!/bin/sh\n: >\"" + dir / "planted ran" + "\"\n");
+    ASSERT_EQ(chmod((dir / "roms/x-www-browser").c_str(), 0755), 0);
+    // Each looks the browser up, then tells the PATH it got.
+    auto helperUser = [&](const std::string& path, const std::string& told) {
+        dir.write(path, "#!/bin/sh\nx-www-browser 2>/dev/null\nprintf %s \"$PATH\" >\"" + told +
+                            ".part\"\n/bin/mv \"" + told + ".part\" \"" + told + "\"\n");
+        ASSERT_EQ(chmod((dir / path).c_str(), 0755), 0);
+    };
+    for (const char* name : {"dosbox", "wine", "xdg-open"})
+        helperUser(std::string("bin/") + name, dir / "told-" + name);
+    helperUser("native/dboy.exe", dir / "told-native");
+    std::string dos = "MZ" + std::string(62, '\0');
+    std::string windows = dos + std::string("PE\0\0", 4) + std::string(60, '\0');
+    windows[0x3C] = 0x40;
+    dir.write("dos/dboy.exe", dos);
+    dir.write("windows/dboy.exe", windows);
+    struct Start {
+        const char* told;
+        std::function<std::string(PosixPlatform&)> start;
+    };
+    const Start starts[] = {
+        {"dosbox", [&](PosixPlatform& p) { return p.startDetached({dir / "dos/dboy.exe", {"X.GB"}, {}, false}); }},
+        {"wine", [&](PosixPlatform& p) { return p.startDetached({dir / "windows/dboy.exe", {"X.GB"}, {}, false}); }},
+        {"xdg-open", [](PosixPlatform& p) { return p.openAddress("mailto:someone@example.org"); }},
+        {"native", [&](PosixPlatform& p) { return p.startDetached({dir / "native/dboy.exe", {"X.GB"}, {}, false}); }},
+    };
+    const std::string bin = dir / "bin";
+    const std::string paths[] = {bin + ":", ":" + bin, bin + "::" + bin, ".:" + bin, "roms:" + bin + ":../roms"};
+    ScopedCurrentDirectory inRoms(dir / "roms");
+    PosixPlatform platform;
+    for (const std::string& path : paths) {
+        ScopedEnvironment searched("PATH", path);
+        for (const Start& s : starts) {
+            SCOPED_TRACE(path + " " + s.told);
+            const std::string told = dir / "told-" + s.told;
+            std::remove(told.c_str());
+            ASSERT_EQ(s.start(platform), "");
+            for (int tries = 0; tries < 500 && !test::pathExists(told); ++tries)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            ASSERT_TRUE(test::pathExists(told)) << "the program did not run";
+            EXPECT_EQ(test::readBytes(told), path == bin + "::" + bin ? bin + ":" + bin : bin);
+            EXPECT_FALSE(test::pathExists(dir / "planted ran")) << "the browser planted in the ROM folder ran";
+        }
+    }
+}
+
+// dboy.exe is found in any letter case, but in an emulator folder that others
+// may write (sticky, as /tmp) another user's variant of the name never runs
+// as the user; the smallest name was taken, so their DBOY.EXE beat Dboy.exe.
+TEST_F(StartDetached, AnotherUsersVariantOfTheProgramsNameNeverRuns)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as a second user";
+    const uid_t user = geteuid();
+    const uid_t other = 65534;
+    struct File {
+        std::string name;
+        uid_t owner;
+        std::string linkTo = {};
+    };
+    struct Case {
+        const char* what;
+        std::vector<File> files;
+        std::string runs;     // the file that runs, or "" when refused
+        std::string refusal;  // "@" stands for the folder
+    };
+    const Case cases[] = {
+        {"another user's variant beside the user's", {{"Dboy.exe", user}, {"DBOY.EXE", other}}, "",
+         "dboy.exe is not run: DBOY.EXE and Dboy.exe in @ belong to different users"},
+        {"only another user's variant", {{"DBOY.EXE", other}}, "",
+         "dboy.exe is not run: DBOY.EXE in @ belongs to another user"},
+        {"the user's link to another user's file", {{"their.exe", other}, {"Dboy.exe", user, "their.exe"}}, "",
+         "dboy.exe is not run: Dboy.exe in @ belongs to another user"},
+        {"the exact name wins", {{"dboy.exe", user}, {"DBOY.EXE", other}}, "dboy.exe", ""},
+        {"the user's own variants", {{"Dboy.exe", user}, {"DBOY.EXE", user}}, "DBOY.EXE", ""},
+        {"root's variant", {{"DBOY.EXE", 0}}, "DBOY.EXE", ""},
+    };
+    PosixPlatform platform;
+    std::vector<std::string> ran;
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = "emu" + std::to_string(++number);
+        dir.makeDirectory(folder);
+        ASSERT_EQ(chmod((dir / folder).c_str(), 01777), 0);
+        for (const File& file : c.files) {
+            const std::string path = dir / folder + "/" + file.name;
+            if (file.linkTo.empty())
+                test::installRecorder(path);
+            else
+                ASSERT_EQ(symlink(file.linkTo.c_str(), path.c_str()), 0);
+            ASSERT_EQ(lchown(path.c_str(), file.owner, file.owner), 0);
+        }
+        const std::string refusal =
+            c.refusal.empty() ? "" : c.refusal.substr(0, c.refusal.find('@')) + dir / folder +
+                                         c.refusal.substr(c.refusal.find('@') + 1);
+        EXPECT_EQ(platform.startDetached({dir / folder + "/dboy.exe", {"x"}, {}, false}), refusal);
+        if (!c.runs.empty())
+            ran.push_back(dir / folder + "/" + c.runs);
+        const std::vector<RecordedStart> started = test::waitForRecords(records, ran.size());
+        std::vector<std::string> programs;
+        for (const RecordedStart& start : started)
+            programs.push_back(start.arguments.empty() ? "" : start.arguments[0]);
+        EXPECT_EQ(programs, ran);
     }
 }
 

@@ -27,17 +27,21 @@ using test::TempDir;
 // A program that runs until its FIFO is opened for writing and closed.
 class GatedRun {
 public:
-    GatedRun(const TempDir& dir, const std::string& name, int linkDirectory)
+    GatedRun(const TempDir& dir, const std::string& name, int linkDirectory, int lockDirectory)
         : directory_(dir / name), fifo_(dir / (name + ".fifo"))
     {
         dir.makeDirectory(name);
         EXPECT_EQ(mkfifo(fifo_.c_str(), 0600), 0);
         test::ScopedCurrentDirectory inRun(directory_);
-        // As the DOS start does: the target share-locked before the link is used.
-        const int lock = openat(linkDirectory, "Tetris (World).gb", O_RDONLY | O_CLOEXEC);
+        // As the DOS start does: the link's lock file share-locked before the
+        // link is used.
+        const int lock = openat(lockDirectory, "link.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         EXPECT_EQ(flock(lock, LOCK_SH | LOCK_NB), 0);
-        const DetachedProgram program{
-            "/bin/cat", {"cat", fifo_}, {}, {{linkDirectory, "~LINK.GB", "Tetris (World).gb", lock}}};
+        const DetachedProgram program{"/bin/cat",
+                                      {"cat", fifo_},
+                                      {},
+                                      {{linkDirectory, "~LINK.GB", "Tetris (World).gb", lock, lockDirectory, "link.lock"}},
+                                      {}};
         EXPECT_EQ(startDetachedProgram(program), 0);
         close(lock);
     }
@@ -68,30 +72,39 @@ protected:
         dir.write("roms/Tetris (World).gb", "rom");
         roms = open((dir / "roms").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         ASSERT_GE(roms, 0);
+        dir.makeDirectory("locks");
+        locks = open((dir / "locks").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(locks, 0);
         ASSERT_EQ(symlinkat("Tetris (World).gb", roms, "~LINK.GB"), 0);
     }
-    void TearDown() override { close(roms); }
+    void TearDown() override
+    {
+        close(roms);
+        close(locks);
+    }
 
     bool linked() const { return test::pathExists(dir / "roms/~LINK.GB"); }
 
     TempDir dir;
     int roms = -1;
+    int locks = -1;
 };
 
 TEST_F(TemporaryLinks, RemovedWhenTheLastRunUsingItEnds)
 {
-    GatedRun first(dir, "first", roms);
-    GatedRun second(dir, "second", roms);
+    GatedRun first(dir, "first", roms, locks);
+    GatedRun second(dir, "second", roms, locks);
     first.end();
     EXPECT_TRUE(linked()) << "removed while the second run still uses it";
     second.end();
     EXPECT_FALSE(linked());
     EXPECT_EQ(test::listNames(dir / "roms"), std::vector<std::string>{"Tetris (World).gb"});
+    EXPECT_EQ(test::listNames(dir / "locks"), std::vector<std::string>{}) << "the lock file was left behind";
 }
 
 TEST_F(TemporaryLinks, LeftAloneWhenTheNameNowHoldsSomethingElse)
 {
-    GatedRun run(dir, "run", roms);
+    GatedRun run(dir, "run", roms, locks);
     ASSERT_EQ(unlinkat(roms, "~LINK.GB", 0), 0);
     ASSERT_EQ(symlinkat("Other.gb", roms, "~LINK.GB"), 0);
     run.end();
@@ -118,7 +131,7 @@ TEST_F(TemporaryLinks, TheWaiterKeepsNoneOfTheLaunchersStreams)
         if (dup2(input[0], 0) != 0 || dup2(output[1], 1) != 1 || dup2(output[1], 2) != 2 ||
             chdir((dir / "run").c_str()) != 0)
             _exit(2);
-        const DetachedProgram program{"/bin/cat", {"cat", fifo}, {}, {{roms, "~LINK.GB", "Tetris (World).gb"}}};
+        const DetachedProgram program{"/bin/cat", {"cat", fifo}, {}, {{roms, "~LINK.GB", "Tetris (World).gb", -1, -1, ""}}, {}};
         _exit(startDetachedProgram(program) == 0 ? 0 : 1);
     }
     close(output[1]);

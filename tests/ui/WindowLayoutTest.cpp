@@ -175,6 +175,31 @@ private slots:
         QCOMPARE(startClicks.count(), 0);
     }
 
+    void enterWithShiftCtrlOrAltPressesNoButton_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("presses");
+        QTest::newRow("Shift+Enter") << int(Qt::Key_Return) << int(Qt::ShiftModifier) << 0;
+        QTest::newRow("Ctrl+Enter") << int(Qt::Key_Return) << int(Qt::ControlModifier) << 0;
+        QTest::newRow("Alt+Enter") << int(Qt::Key_Return) << int(Qt::AltModifier) << 0;
+        QTest::newRow("Shift+keypad Enter") << int(Qt::Key_Enter) << int(Qt::ShiftModifier | Qt::KeypadModifier) << 0;
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 1;
+    }
+
+    // Only Enter without Shift, Ctrl or Alt presses the focused button (all
+    // three are one button class).
+    void enterWithShiftCtrlOrAltPressesNoButton()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, presses);
+        QSignalSpy clicks(window_->MailToMe, &QPushButton::clicked);
+        window_->MailToMe->setFocus();
+        QTest::keyClick(window_->MailToMe, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(clicks.count(), presses);
+    }
+
     void memos()
     {
         for (auto* memo : {window_->Memo1, window_->Memo2}) {
