@@ -214,6 +214,28 @@ TEST(IsDosStartLink, OnlyTheHashedNameOfItsSiblingTarget)
         EXPECT_EQ(isDosStartLink(c.name, c.target), c.launchers) << c.name << " -> " << c.target;
 }
 
+TEST(PrivateDosName, TheNameTheRomHasWhereNothingIsInTheWay)
+{
+    EXPECT_EQ(privateDosName("tetris.gb"), "TETRIS.GB");
+    EXPECT_EQ(privateDosName("TETRIS~1.GB"), "TETRIS~1.GB");
+    EXPECT_EQ(privateDosName("Tetris (World).gb"), hashedShortName("Tetris (World).gb"));
+    EXPECT_EQ(privateDosName("con.gb"), hashedShortName("con.gb"));
+    EXPECT_EQ(privateDosName("dboy.exe"), "DBOY.EXE");
+}
+
+TEST(IsCompanionOf, TheUpperCaseFilesThatShareTheStem)
+{
+    const std::pair<std::string, bool> entries[] = {
+        {"TETRIS.SAV", true},  {"TETRIS.ST1", true},   {"TETRIS", true},     {"TETRIS.GB", false},
+        {"tetris.sav", false}, {"Tetris.sav", false},  {"TETRIS2.SAV", false}, {"TETRI.SAV", false},
+        {"TETRIS.SAVE", false}, {"TETRIS.A B", false},
+    };
+    for (const auto& [entry, companion] : entries)
+        EXPECT_EQ(isCompanionOf(entry, "TETRIS.GB"), companion) << entry;
+    EXPECT_TRUE(isCompanionOf("~E5H4043.SAV", "~E5H4043.GB"));
+    EXPECT_FALSE(isCompanionOf("~E5H4043.SAV", "TETRIS.GB"));
+}
+
 TEST(WindowsDosName, TheVolumesShortNameUnlessDosboxGivesItAway)
 {
     struct Case {

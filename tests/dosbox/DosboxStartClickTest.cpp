@@ -545,7 +545,7 @@ TEST_F(SharedFolderAttack, AProgramPlantedInTheEmulatorFolderNeverRuns)
     ASSERT_EQ(chmod((dir / "sharedemu").c_str(), 01777), 0);
     test::installDosRecorder(dir / "sharedemu/dboy.exe");
     state.EmulatorDir = dir / "sharedemu";
-    dir.write("mine/" + std::string(rom), std::string(1, '\1'));
+    dir.write("mine/" + std::string(rom), std::string{1, 0});  // one round of theirs
     TwinPlanter planter(dir / "sharedemu", "DBOY.EXE", test::readBytes(test::dosSpeedProgram()), other);
     ASSERT_TRUE(planter.watching());
     Strings statusTexts;
@@ -586,7 +586,7 @@ TEST_F(SharedFolderAttack, WhatTheEmulatorWritesGoesBesideTheRom)
         dir.makeDirectory(folder);
         ASSERT_EQ(chmod((dir / folder).c_str(), 01777), 0);
         // SPEED.GB: its save files are SPEED.*, SPEED.OUT among them.
-        dir.write(folder + "/SPEED.GB", std::string(1, '\1'));
+        dir.write(folder + "/SPEED.GB", std::string{1, 0});  // one round
         if (c.old) {
             dir.write(folder + "/SPEED.OUT", "old");
             ASSERT_EQ(chown((dir / folder + "/SPEED.OUT").c_str(), c.owner, c.owner), 0);
