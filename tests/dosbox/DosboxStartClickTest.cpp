@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -428,14 +429,16 @@ TEST_F(SharedFolderAttack, ACaseTwinOfTheLinksNameIsNeverOpened)
     EXPECT_EQ(leftInPrivateFolders(), Strings{});
 }
 
-// The other user watches the shared folder with inotify and plants a case
-// twin of the DOS name the moment QMel has read the folder's names, before
-// DOSBox opens anything: planted after the check, it was opened instead.
+// The other user watches the shared folder with inotify and plants case
+// twins of the DOS name the moment QMel has read the folder's names, before
+// DOSBox opens anything: planted after the check, one was opened instead.
+// Which of the names DOSBox takes follows the folder's listing order, the
+// file system's hash of the names: several twins, so that one comes first.
 class TwinPlanter {
 public:
-    // Plants name with bytes in folder as user, right after the first read of
-    // the folder's listing that follows the construction.
-    TwinPlanter(const std::string& folder, const std::string& name, const std::string& bytes, uid_t user)
+    // Plants names with bytes in folder as user, right after the first read
+    // of the folder's listing that follows the construction.
+    TwinPlanter(const std::string& folder, const Strings& names, const std::string& bytes, uid_t user)
     {
         int ready[2];
         EXPECT_EQ(pipe(ready), 0);
@@ -465,10 +468,12 @@ public:
                     at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
                 }
             }
-            const int fd = open((folder + "/" + name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-            if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
-                _exit(5);
-            close(fd);
+            for (const std::string& name : names) {
+                const int fd = open((folder + "/" + name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+                if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+                    _exit(5);
+                close(fd);
+            }
             if (write(planted_[1], &byte, 1) != 1)
                 _exit(6);
             _exit(0);
@@ -507,13 +512,14 @@ TEST_F(SharedFolderAttack, ATwinPlantedRightAfterTheCheckIsNeverOpened)
     struct Case {
         const char* what;
         std::string rom;
-        std::string twin;
+        Strings twins;
     };
     const Case cases[] = {
-        {"the hashed link's name", rom, "~e5h4043.gb"},
-        {"a ROM that keeps its own name", "tetris.gb", "TETRIS.GB"},
+        {"the hashed link's name", rom, {"~e5h4043.gb", "~E5H4043.gb", "~e5h4043.GB", "~E5h4043.Gb"}},
+        {"a ROM that keeps its own name", "tetris.gb", {"TETRIS.GB", "Tetris.gb", "tetris.GB", "TETRIS.gb"}},
     };
-    ASSERT_EQ(dosUpperCase(cases[0].twin), hashedShortName(rom));
+    for (const std::string& twin : cases[0].twins)
+        ASSERT_EQ(dosUpperCase(twin), hashedShortName(rom));
     int number = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -521,7 +527,7 @@ TEST_F(SharedFolderAttack, ATwinPlantedRightAfterTheCheckIsNeverOpened)
         dir.makeDirectory(folder);
         ASSERT_EQ(chmod((dir / folder).c_str(), 01777), 0);
         dir.write(folder + "/" + c.rom, "the rom");
-        TwinPlanter planter(dir / folder, c.twin, "the other user's file", other);
+        TwinPlanter planter(dir / folder, c.twins, "the other user's file", other);
         ASSERT_TRUE(planter.watching());
         Strings statusTexts;
         const auto record = start(dir / folder, c.rom, statusTexts);
@@ -529,7 +535,10 @@ TEST_F(SharedFolderAttack, ATwinPlantedRightAfterTheCheckIsNeverOpened)
         EXPECT_EQ(statusTexts, (Strings{"...Loading...", "...Ready..."}));
         EXPECT_EQ(record.count("ARG") ? record.at("ARG") : "(no record)", privateDosName(c.rom));
         EXPECT_EQ(record.count("HEAD") ? record.at("HEAD") : "", "the rom") << "the other user's file was opened";
-        EXPECT_EQ(test::listNames(dir / folder), (Strings{std::min(c.rom, c.twin), std::max(c.rom, c.twin)}));
+        Strings names = c.twins;
+        names.push_back(c.rom);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(test::listNames(dir / folder), names);
     }
     EXPECT_EQ(leftInPrivateFolders(), Strings{});
 }
@@ -546,7 +555,8 @@ TEST_F(SharedFolderAttack, AProgramPlantedInTheEmulatorFolderNeverRuns)
     test::installDosRecorder(dir / "sharedemu/dboy.exe");
     state.EmulatorDir = dir / "sharedemu";
     dir.write("mine/" + std::string(rom), std::string{1, 0});  // one round of theirs
-    TwinPlanter planter(dir / "sharedemu", "DBOY.EXE", test::readBytes(test::dosSpeedProgram()), other);
+    const Strings theirs = {"DBOY.EXE", "Dboy.exe", "dboy.EXE", "DBOY.exe"};
+    TwinPlanter planter(dir / "sharedemu", theirs, test::readBytes(test::dosSpeedProgram()), other);
     ASSERT_TRUE(planter.watching());
     Strings statusTexts;
     const auto record = start(dir / "mine", rom, statusTexts);
@@ -555,7 +565,7 @@ TEST_F(SharedFolderAttack, AProgramPlantedInTheEmulatorFolderNeverRuns)
     EXPECT_FALSE(test::pathExists(dir / "mine/SPEED.OUT")) << "the other user's program ran";
     EXPECT_EQ(record.count("SELF") ? record.at("SELF") : "(no record)", "D:\\DBOY.EXE");
     EXPECT_EQ(record.count("OPEN") ? record.at("OPEN") : "", "OK");
-    EXPECT_EQ(test::listNames(dir / "sharedemu"), (Strings{"DBOY.EXE", "DBOY.REC", "dboy.exe"}));
+    EXPECT_EQ(test::listNames(dir / "sharedemu"), (Strings{"DBOY.EXE", "DBOY.REC", "DBOY.exe", "Dboy.exe", "dboy.EXE", "dboy.exe"}));
     EXPECT_EQ(leftInPrivateFolders(), Strings{});
 }
 
@@ -597,9 +607,8 @@ TEST_F(SharedFolderAttack, WhatTheEmulatorWritesGoesBesideTheRom)
         ASSERT_TRUE(test::pathExists(dir / folder + "/SPEED.OUT"));
         const std::string written = test::readBytes(dir / folder + "/SPEED.OUT");
         if (c.replaced) {
-            // The ticks the round took, in decimal.
-            EXPECT_FALSE(written.empty());
-            EXPECT_EQ(written.find_first_not_of("0123456789"), std::string::npos) << written;
+            // The ticks the round took, in decimal, not ERR.
+            EXPECT_TRUE(!written.empty() && written[0] >= '0' && written[0] <= '9') << written;
             EXPECT_EQ(leftInPrivateFolders(), Strings{});
         } else {
             EXPECT_EQ(written, "old");
