@@ -129,7 +129,7 @@ public:
             const int companion = openat(drive.fd, entry.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
             struct stat seen;
             if (companion >= 0 && fstat(companion, &seen) == 0 && S_ISREG(seen.st_mode) && seen.st_uid == geteuid())
-                copyInto(folder, companion, entry, true);  // taken already: copied with an earlier file
+                copyInto(folder, companion, entry, true);  // fails only for a name copied already
             if (companion >= 0)
                 close(companion);
         }
