@@ -19,7 +19,7 @@ fi
 
 # shellcheck source=tests/e2e/lib.sh
 . "$here/../e2e/lib.sh"
-qmel=$1
+qmel=$(realpath "$1")
 
 [ -f /usr/share/dbus-1/services/org.a11y.Bus.service ] ||
     skip "the accessibility bus launcher is missing (Debian package at-spi2-core)"
@@ -67,6 +67,7 @@ export SPEECHD_ADDRESS=unix_socket:$speech/socket
 speech_pid=$!
 orca_pid=
 end_listener() {
+    set +e  # whatever fails here, the journey's own status stands
     stop "$orca_pid"
     stop "$speech_pid"
     end_session
