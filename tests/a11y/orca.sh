@@ -80,11 +80,25 @@ speech_ready() {  # shellcheck disable=SC2317  # called by wait_until
 wait_until "speech-dispatcher" speech_ready
 
 # Orca with preferences of its own (none of root's), writing its debug log
-# a line at a time.
+# a line at a time. Orca runs once per user: a user's own Orca is never
+# replaced. A command pressed twice (Orca+KP_Enter for the status bar) is
+# taken as such up to 10 s apart, as Orca times the presses when it gets
+# them, which on a busy machine can be seconds after they were made.
+pgrep -u "$(id -u)" -x orca >/dev/null &&
+    skip "Orca already runs for this user; the journey needs an Orca of its own"
+mkdir "$work/home/orca"
+cat >"$work/home/orca/user-settings.conf" <<EOF
+{
+    "general": {"doubleClickTimeout": 10.0},
+    "profiles": {"default": {"profile": ["Default", "default"], "doubleClickTimeout": 10.0}},
+    "pronunciations": {},
+    "keybindings": {}
+}
+EOF
 transcript=$work/orca.log
 orca_program=$(command -v orca)
 (cd "$work/home" && exec /usr/bin/python3 "$here/line_buffered_orca.py" "$orca_program" \
-    --replace --user-prefs "$work/home/orca" --debug-file "$transcript") >"$work/orca.out" 2>&1 &
+    --user-prefs "$work/home/orca" --debug-file "$transcript") >"$work/orca.out" 2>&1 &
 orca_pid=$!
 
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1

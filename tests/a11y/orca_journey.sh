@@ -127,12 +127,6 @@ expect_heard "games." "current folder, level $((level + 2))."
 keys "$window" Down
 expect_heard "gb." "subfolder, level $((level + 3))."
 
-# The status bar, read by Orca's command (Orca+KP_Enter twice): its role
-# once, then its panels.
-timeout "$wait_seconds" xdotool key --delay 50 Insert+KP_Enter Insert+KP_Enter ||
-    fail "could not press Insert+KP_Enter"
-expect_heard "statusbar." "Status." "$reason."
-
 # Enter on Start with a DOS program there and a file name that DOS cannot
 # reach: the reason is spoken.
 {
@@ -190,6 +184,13 @@ keys "$window" Tab
 expect_heard "GameboyRoms text."
 keys "$window" Tab
 expect_heard "About panel." "About read only text."
+
+# The status bar, read by Orca's command (Orca+KP_Enter twice; the first
+# press says the title): its role once, then its panels. The About memo has
+# the focus, where a key that Qt hands on when Orca answers late does nothing.
+timeout "$wait_seconds" xdotool key --delay 50 Insert+KP_Enter Insert+KP_Enter ||
+    fail "could not press Insert+KP_Enter"
+expect_heard "statusbar." "Status." "...Ready..."
 keys "$window" Tab
 expect_heard "Controls panel." "Start push button." "Start Dboy."
 
