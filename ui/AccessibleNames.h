@@ -13,7 +13,8 @@ struct AccessibleName {
     const char* name;
 };
 
-inline constexpr std::array<AccessibleName, 8> AccessibleNames{{
+// The status bar has none: its role says what it is.
+inline constexpr std::array<AccessibleName, 7> AccessibleNames{{
     {"Edit1", "File name"},
     {"Memo1", "DBoyPath"},
     {"Memo2", "GameboyRoms"},
@@ -21,7 +22,6 @@ inline constexpr std::array<AccessibleName, 8> AccessibleNames{{
     {"DirectoryListBox1", "Directories"},
     {"FileListBox1", "Files"},
     {"Image1", "QMel logo"},
-    {"StatusBar1", "Status bar"},
 }};
 
 // The About picture is described, as it shows no text a reader could take.

@@ -75,4 +75,38 @@ std::vector<std::string> keyboardOrder()
     return order;
 }
 
+std::string enclosingGroupBox(const std::string& name)
+{
+    const auto described = std::find_if(MainWindowControls.begin(), MainWindowControls.end(),
+                                        [&](const auto& control) { return name == control.name; });
+    if (described == MainWindowControls.end())
+        return "";
+    const ControlDescription& control = *described;
+    if (control.parent[0])
+        return control.parent;
+    auto inside = [](const ControlDescription& inner, const ControlDescription& outer) {
+        return inner.left >= outer.left && inner.top >= outer.top &&
+               inner.left + inner.width <= outer.left + outer.width &&
+               inner.top + inner.height <= outer.top + outer.height;
+    };
+    const ControlDescription* innermost = nullptr;
+    for (const auto& box : MainWindowControls) {
+        if (box.controlClass != ControlClass::GroupBox || box.parent[0] || &box == &control || !inside(control, box))
+            continue;
+        if (!innermost || inside(box, *innermost))
+            innermost = &box;
+    }
+    return innermost ? innermost->name : "";
+}
+
+std::vector<std::string> groupMembers(const std::string& group)
+{
+    std::vector<std::string> members;
+    for (const auto& control : MainWindowControls) {
+        if (enclosingGroupBox(control.name) == group)
+            members.emplace_back(control.name);
+    }
+    return members;
+}
+
 }  // namespace qmel

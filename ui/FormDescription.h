@@ -98,4 +98,12 @@ std::vector<std::string> childrenInTabOrder(const std::string& parent);
 // The whole keyboard order, depth first, of the controls that take the focus.
 std::vector<std::string> keyboardOrder();
 
+// The group box a control belongs to as a screen reader tells it: its parent,
+// or for a child of the window the innermost group box drawn around it (the
+// window places Start over Controls, not in it); "" for none.
+std::string enclosingGroupBox(const std::string& name);
+// The controls (group boxes among them) whose enclosing group box is GROUP,
+// "" for the window, in creation order.
+std::vector<std::string> groupMembers(const std::string& group);
+
 }  // namespace qmel

@@ -276,7 +276,13 @@ def check(session, window, start):
             status_bar = node
     if status_bar is None:
         fail("no status bar in the tree:\n" + tree_text(window))
-    panels = [child for child in status_bar if child is not None]
+    # Its panels, and the notice that announces panel 1's text, which takes
+    # no place on the screen.
+    children = [child for child in status_bar if child is not None]
+    panels = [child for child in children if child.getRoleName() != "notification"]
+    notices = [child for child in children if child.getRoleName() == "notification"]
+    if len(notices) != 1 or notices[0].getState().contains(pyatspi.STATE_SHOWING):
+        fail("the status bar's children are not two panels and a notice not shown:\n" + tree_text(status_bar))
     texts = [child.name for child in panels]
     if texts != ["Status", "...Ready..."]:
         fail("the status panels read %r, not ['Status', '...Ready...']" % texts)
@@ -300,6 +306,8 @@ def check(session, window, start):
     if source.getRoleName() == "status bar" or source.name != reason:
         fail("the announcement came from %s, not from status panel 1" % describe(source))
     session.wait_for("status panel 1 to read the reason", lambda: panels[1].name == reason and text_of(panels[1]) == reason)
+    if notices[0].name != reason:
+        fail("the status notice reads %r, not the reason" % notices[0].name)
     if panels[0].name != "Status":
         fail("status panel 0 reads %r" % panels[0].name)
 

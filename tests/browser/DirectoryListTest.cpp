@@ -1,6 +1,7 @@
 #include "core/Errors.h"
 #include "tests/browser/BrowserFixture.h"
 #include "ui/browser/PathRules.h"
+#include "ui/browser/RowText.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -99,6 +100,25 @@ TEST_F(DirectoryListTest, RebuildGivesAncestorsCurrentRowAndSubdirectoriesWithTh
     EXPECT_EQ(rows.back().kind, DirectoryRowKind::Subdirectory);
     EXPECT_EQ(list.glyphX(rows.size() - 1), 6 + 4 * directoryLevel(list.directory()));
     EXPECT_EQ(list.selectedRow(), components.size());  // the current row
+}
+
+TEST_F(DirectoryListTest, EachRowIsDescribedByItsKindAndLevelForAScreenReader)
+{
+    RomBrowser& b = start();
+    b.directoryList().setDirectory(tree / "games");
+    const auto& list = b.directoryList();
+    const std::size_t current = pathComponents(list.directory()).size();  // after "/"
+    ASSERT_EQ(list.rows().size(), current + 2);
+    EXPECT_EQ(directoryRowDescription(list, 0), "open folder, level 1");
+    EXPECT_EQ(directoryRowDescription(list, 1), "open folder, level 2");
+    EXPECT_EQ(directoryRowDescription(list, current), "current folder, level " + std::to_string(current + 1));
+    EXPECT_EQ(directoryRowDescription(list, current + 1), "subfolder, level " + std::to_string(current + 2));
+
+    b.directoryList().setDirectory("/");
+    EXPECT_EQ(directoryRowDescription(list, 0), "current folder, level 1");
+    if (list.rows().size() > 1) {
+        EXPECT_EQ(directoryRowDescription(list, 1), "subfolder, level 2");
+    }
 }
 
 TEST_F(DirectoryListTest, TheRootIsASingleCurrentRow)

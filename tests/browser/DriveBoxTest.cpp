@@ -23,20 +23,24 @@ TEST(DriveRowText, ShowsEachKindOfVolume)
     struct Case {
         Volume volume;
         std::string text;
+        std::string spoken;  // what a screen reader is given
     };
     const Case cases[] = {
-        {volume("/", VolumeKind::Fixed, "System"), "/ [system]"},
-        {volume("/data", VolumeKind::Fixed), "/data []"},
-        {volume("/media/Me/USB Stick", VolumeKind::Removable, "STICK"), "/media/Me/USB Stick"},
-        {volume("/mnt/NAS", VolumeKind::Network, "x", "//Server/ROMS"), "/mnt/NAS //server/roms"},
-        {volume("/mnt/share", VolumeKind::Network, "Share"), "/mnt/share [share]"},
-        {volume("/media/cdrom", VolumeKind::CdRom), "/media/cdrom []"},
-        {volume("/mnt/ram", VolumeKind::RamDisk, "Scratch"), "/mnt/ram [scratch]"},
-        {volume("/mnt/caf\xC9", VolumeKind::Fixed, "\xC9T\xC9"), "/mnt/caf\xC9 [\xC9t\xC9]"},
+        {volume("/", VolumeKind::Fixed, "System"), "/ [system]", "/ [system]"},
+        {volume("/data", VolumeKind::Fixed), "/data []", "/data"},
+        {volume("/media/Me/USB Stick", VolumeKind::Removable, "STICK"), "/media/Me/USB Stick", "/media/Me/USB Stick"},
+        {volume("/mnt/NAS", VolumeKind::Network, "x", "//Server/ROMS"), "/mnt/NAS //server/roms",
+         "/mnt/NAS //server/roms"},
+        {volume("/mnt/share", VolumeKind::Network, "Share"), "/mnt/share [share]", "/mnt/share [share]"},
+        {volume("/mnt/share", VolumeKind::Network), "/mnt/share []", "/mnt/share"},
+        {volume("/media/cdrom", VolumeKind::CdRom), "/media/cdrom []", "/media/cdrom"},
+        {volume("/mnt/ram", VolumeKind::RamDisk, "Scratch"), "/mnt/ram [scratch]", "/mnt/ram [scratch]"},
+        {volume("/mnt/caf\xC9", VolumeKind::Fixed, "\xC9T\xC9"), "/mnt/caf\xC9 [\xC9t\xC9]", "/mnt/caf\xC9 [\xC9t\xC9]"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(DriveBox::rowText(c.volume), c.text);
+        EXPECT_EQ(DriveBox::spokenRowText(c.volume), c.spoken);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "ui/qt/QMel_Source.h"
 #include "ui/qt/StatusBar.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QGroupBox>
 #include <QSignalSpy>
@@ -238,6 +239,42 @@ private slots:
         QCOMPARE(bar->panelText(1), QStringLiteral("...Ready..."));
         QCOMPARE(bar->panelRect(0), QRect(0, 0, 50, 19));
         QCOMPARE(bar->panelRect(1), QRect(50, 0, 486, 19));
+    }
+
+    // A screen reader finds each control inside the group box drawn around
+    // it, keeping its own role, and the parent lists it among its children.
+    void controlsAreAccessibleInsideTheGroupBoxDrawnAroundThem()
+    {
+        const struct {
+            const char* control;
+            const char* parent;
+            QAccessible::Role role;
+        } cases[] = {
+            {"Start", "Controls", QAccessible::Button},
+            {"Quit", "Controls", QAccessible::Button},
+            {"Edit1", "FileManager", QAccessible::EditableText},
+            {"DriveComboBox1", "FileManager", QAccessible::ComboBox},
+            {"DirectoryListBox1", "FileManager", QAccessible::List},
+            {"FileListBox1", "FileManager", QAccessible::List},
+            {"MailToMe", "About", QAccessible::Button},
+            {"Image1", "About", QAccessible::Graphic},
+            {"Memo1", "DBoyPath", QAccessible::EditableText},
+            {"Memo2", "GameboyRoms", QAccessible::EditableText},
+            {"DBoyPath", "Config", QAccessible::Grouping},
+            {"GroupBox1", "QMel V1,2 by Tavik", QAccessible::Grouping},
+            {"StatusBar1", "QMel V1,2 by Tavik", QAccessible::StatusBar},
+        };
+        for (const auto& c : cases) {
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control(c.control));
+            QVERIFY2(iface, c.control);
+            QCOMPARE(iface->role(), c.role);
+            QAccessibleInterface* parent = iface->parent();
+            QVERIFY2(parent, c.control);
+            QCOMPARE(parent->text(QAccessible::Name), QString::fromUtf8(c.parent));
+            const int index = parent->indexOfChild(iface);
+            QVERIFY2(index >= 0, c.control);
+            QCOMPARE(parent->child(index), iface);
+        }
     }
 
     void aboutPictureIsDrawnUnscaledWhereItBelongs()

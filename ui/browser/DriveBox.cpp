@@ -24,6 +24,25 @@ std::string labelText(const Volume& volume)
     return shownVolumeRoot(volume.root) + " [" + lowerCaseAscii(volume.label) + "]";
 }
 
+// The row's text; SPOKEN leaves out the brackets of an empty label, which
+// a screen reader reads out.
+std::string rowTextOf(const Volume& volume, bool spoken)
+{
+    switch (volume.kind) {
+    case VolumeKind::Removable: return shownVolumeRoot(volume.root);
+    case VolumeKind::Network:
+        if (!volume.networkName.empty())
+            return shownVolumeRoot(volume.root) + " " + lowerCaseAscii(volume.networkName);
+        break;
+    case VolumeKind::Fixed:
+    case VolumeKind::CdRom:
+    case VolumeKind::RamDisk: break;
+    }
+    if (spoken && volume.label.empty())
+        return shownVolumeRoot(volume.root);
+    return labelText(volume);
+}
+
 }  // namespace
 
 DriveBox::DriveBox(Platform& platform) : platform_(platform)
@@ -36,20 +55,9 @@ DriveBox::DriveBox(Platform& platform) : platform_(platform)
         drive_ = platform_.volumeRootOf(startDirectory);
 }
 
-std::string DriveBox::rowText(const Volume& volume)
-{
-    switch (volume.kind) {
-    case VolumeKind::Removable: return shownVolumeRoot(volume.root);
-    case VolumeKind::Network:
-        if (!volume.networkName.empty())
-            return shownVolumeRoot(volume.root) + " " + lowerCaseAscii(volume.networkName);
-        return labelText(volume);
-    case VolumeKind::Fixed:
-    case VolumeKind::CdRom:
-    case VolumeKind::RamDisk: break;
-    }
-    return labelText(volume);
-}
+std::string DriveBox::rowText(const Volume& volume) { return rowTextOf(volume, false); }
+
+std::string DriveBox::spokenRowText(const Volume& volume) { return rowTextOf(volume, true); }
 
 void DriveBox::buildDriveList()
 {
@@ -57,7 +65,7 @@ void DriveBox::buildDriveList()
     rows_.clear();
     selectedRow_.reset();
     for (const Volume& volume : platform_.volumes())
-        rows_.push_back({volume.root, rowText(volume), volume.kind});
+        rows_.push_back({volume.root, rowText(volume), volume.kind, spokenRowText(volume)});
     notify(observers_.rowsChanged);
     notify(observers_.selectionChanged);
     // The row is not selected yet, so this always reaches the directory list,

@@ -18,6 +18,7 @@ struct DriveRow {
     std::string root;  // the mount point, exactly
     std::string text;  // raw bytes as shown
     VolumeKind kind = VolumeKind::Fixed;
+    std::string spokenText;  // what a screen reader says for the row
 };
 
 class DriveBox {
@@ -47,6 +48,8 @@ public:
     // "mount [label]", "mount source" for a network volume, the mount point
     // alone for a removable one, whose medium is not touched.
     static std::string rowText(const Volume& volume);
+    // The same for a screen reader, without the brackets of an empty label.
+    static std::string spokenRowText(const Volume& volume);
 
 private:
     Platform& platform_;

@@ -16,4 +16,24 @@ std::string directoryRowText(const DirectoryList& list, std::size_t index)
     return text;
 }
 
+std::string directoryRowDescription(const DirectoryList& list, std::size_t index)
+{
+    const auto& rows = list.rows();
+    std::size_t level = index + 1;
+    if (rows.at(index).kind == DirectoryRowKind::Subdirectory) {
+        // One below the current row, which comes before every subdirectory.
+        level = 1;
+        for (std::size_t row = 0; row < index; ++row) {
+            if (rows[row].kind == DirectoryRowKind::Current)
+                level = row + 2;
+        }
+    }
+    const char* kind = "subfolder";
+    if (rows[index].kind == DirectoryRowKind::Ancestor)
+        kind = "open folder";
+    else if (rows[index].kind == DirectoryRowKind::Current)
+        kind = "current folder";
+    return std::string(kind) + ", level " + std::to_string(level);
+}
+
 }  // namespace qmel

@@ -13,4 +13,10 @@ class DirectoryList;
 // directory's volume does not preserve case.
 std::string directoryRowText(const DirectoryList& list, std::size_t index);
 
+// What a screen reader says after the row's name, for what a sighted user
+// sees in its glyph and indentation: "open folder, level 2" on the open
+// path, "current folder, level 3", "subfolder, level 4" below it. The root
+// is level 1.
+std::string directoryRowDescription(const DirectoryList& list, std::size_t index);
+
 }  // namespace qmel

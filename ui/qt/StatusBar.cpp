@@ -64,6 +64,28 @@ void StatusBar::announce(int index, const QString& old)
     QAccessible::updateAccessibility(&changed);
     QAccessibleEvent renamed(panel, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&renamed);
+
+    // Screen readers present no change of a label's text, so a new status
+    // is also shown as a notification, once the handler that set it is done:
+    // a start says "...Loading..." and then its outcome, and only the outcome
+    // is heard. The texts set while the window is built are not news.
+    if (index == 1 && isVisible() && !statusAnnouncementDue_) {
+        statusAnnouncementDue_ = true;
+        QMetaObject::invokeMethod(this, [this] { announceStatus(); }, Qt::QueuedConnection);
+    }
+}
+
+void StatusBar::announceStatus()
+{
+    statusAnnouncementDue_ = false;
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(this);
+    QAccessibleInterface* notice = bar ? bar->child(StatusNoticeIndex) : nullptr;
+    if (!notice)
+        return;
+    QAccessibleEvent shown(notice, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
 }
 
 QString StatusBar::panelText(int index) const { return texts_[index]; }

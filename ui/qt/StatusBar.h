@@ -10,6 +10,10 @@ namespace qmel {
 class StatusBar : public QWidget {
     Q_OBJECT
 public:
+    // Among its accessible children, after the two panels: the notice that
+    // announces the status text of panel 1.
+    static constexpr int StatusNoticeIndex = 2;
+
     explicit StatusBar(QWidget* parent = nullptr);
 
     void setPanelText(int index, const QString& text);
@@ -25,8 +29,10 @@ private:
     QRect panelFrameRect(int index) const;
     QRect panelTextRect(int index) const;
     void announce(int index, const QString& old);
+    void announceStatus();
 
     QString texts_[2];
+    bool statusAnnouncementDue_ = false;
 };
 
 }  // namespace qmel

@@ -31,6 +31,7 @@ QVariant DirectoryListModel::data(const QModelIndex& index, int role) const
     // No ToolTipRole: only the three buttons carry a hint.
     case Qt::DisplayRole:
         return displayText(directoryRowText(list_, row));
+    case Qt::AccessibleDescriptionRole: return QString::fromStdString(directoryRowDescription(list_, row));
     case Qt::DecorationRole: return icons_[static_cast<std::size_t>(entry.kind)];
     case IndentRole: return list_.glyphX(row);
     default: return {};

@@ -27,8 +27,10 @@ void DriveComboBox::showRows()
 {
     const QSignalBlocker blocker(this);
     clear();
-    for (const DriveRow& row : driveBox_.rows())
+    for (const DriveRow& row : driveBox_.rows()) {
         addItem(volumeIcon(row.kind), displayText(row.text));
+        setItemData(count() - 1, displayText(row.spokenText), Qt::AccessibleTextRole);
+    }
     showSelection();
 }
 
