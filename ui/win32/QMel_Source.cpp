@@ -337,10 +337,12 @@ bool TQMel_V1_by_Tavik::preTranslate(const MSG& message)
         return true;
     }
     if (message.wParam == VK_RETURN) {
-        // Enter presses the focused button; no button is the default one.
+        // Enter without Shift presses the focused button; no button is the
+        // default one.
         if (focus == Start || focus == MailToMe || focus == Quit) {
-            SendMessageA(Handle, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(focus), BN_CLICKED),
-                         reinterpret_cast<LPARAM>(focus));
+            if (GetKeyState(VK_SHIFT) >= 0)
+                SendMessageA(Handle, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(focus), BN_CLICKED),
+                             reinterpret_cast<LPARAM>(focus));
             return true;
         }
         if (focus == DirectoryListBox1) {
