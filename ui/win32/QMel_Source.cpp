@@ -314,10 +314,12 @@ void TQMel_V1_by_Tavik::activate(bool active)
 void TQMel_V1_by_Tavik::followClientSize(int width, int height)
 {
     // The status bar keeps to the bottom edge across the full width;
-    // everything else keeps its place.
+    // everything else keeps its place. Its old pixels are not carried to the
+    // new place: the window's background, erased over all it newly shows,
+    // would cover them there, and only the bar's new part would be drawn.
     if (StatusBar1) {
         SetWindowPos(StatusBar1, nullptr, 0, height - qmel::StatusBarHeight, width, qmel::StatusBarHeight,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
         qmel::setStatusPanels(StatusBar1);
     }
 }
