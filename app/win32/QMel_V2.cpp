@@ -2,6 +2,7 @@
 // the window shows, runs the message loop and halts.
 
 #include "platform/Platform.h"
+#include "platform/win32/DllSearch.h"
 #include "ui/FailureReport.h"
 #include "ui/win32/ApplicationWindow.h"
 #include "ui/win32/FailureBox.h"
@@ -29,6 +30,7 @@ void runMessageLoop(TQMel_V1_by_Tavik& window)
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand)
 {
+    qmel::loadDllsFromTheSystemOnly();
     // The About picture is decoded through COM.
     const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_WIN95_CLASSES};

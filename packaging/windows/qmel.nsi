@@ -13,6 +13,9 @@
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\QMel"
 
+!include "FileFunc.nsh"
+!include "LogicLib.nsh"
+
 !ifdef QMEL_EXE32
 Target x86-unicode
 !include "x64.nsh"
@@ -43,6 +46,12 @@ UninstPage instfiles
 
 Section "QMel"
     SetShellVarContext current
+    ; The install folder's parent ("Programs") is the user's when it is
+    ; there already; made here, the uninstaller takes it away when empty.
+    ${GetParent} "$INSTDIR" $0
+    ${IfNot} ${FileExists} "$0\*.*"
+        WriteRegStr HKCU "${UNINSTALL_KEY}" "MadeFolder" "$0"
+    ${EndIf}
     SetOutPath "$INSTDIR"
 !ifdef QMEL_EXE32
     ${If} ${RunningX64}
@@ -82,5 +91,14 @@ Section "Uninstall"
     Delete "$INSTDIR\Qmel_DBoyRoms.ini"
     Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR"
+    ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "MadeFolder"
+    ${If} $0 != ""
+        RMDir "$0"
+    ${EndIf}
+    ; The DOSBox settings the program wrote for its DOSBox starts, and any
+    ; left half-written; whatever else the folder holds stays with it.
+    Delete "$LOCALAPPDATA\QMel\dosbox.conf"
+    Delete "$LOCALAPPDATA\QMel\dosbox.conf.*.new"
+    RMDir "$LOCALAPPDATA\QMel"
     DeleteRegKey HKCU "${UNINSTALL_KEY}"
 SectionEnd

@@ -76,7 +76,8 @@ std::string privateDosName(std::string_view name);
 bool isCompanionOf(std::string_view entry, std::string_view dosName);
 
 // The DOS name of names[index] on Windows, given the volume's own short name
-// for it (the long name itself where the volume keeps none): its own name
+// for it (the long name itself where the volume keeps none; "" where that
+// short name opens another file): its own name
 // (rule 1), else the short name unless DOSBox gives that to another entry,
 // else DOSBox's alias when a DOS program can open it, else "".
 std::string windowsDosName(const std::vector<std::string>& names, std::size_t index,

@@ -5,6 +5,7 @@
 #include "platform/dos/DosboxSettings.h"
 
 #include <algorithm>
+#include <optional>
 #include <windows.h>
 #include <shlobj.h>
 
@@ -74,12 +75,35 @@ std::vector<std::string> listing(const std::string& directory)
     return names;
 }
 
+struct FileIdentity {
+    DWORD volume = 0, indexHigh = 0, indexLow = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The file a path opens, by whatever name; nullopt when it cannot be opened.
+std::optional<FileIdentity> identityOf(const std::string& path)
+{
+    const HANDLE file = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool known = GetFileInformationByHandle(file, &information);
+    CloseHandle(file);
+    if (!known)
+        return std::nullopt;
+    return FileIdentity{information.dwVolumeSerialNumber, information.nFileIndexHigh, information.nFileIndexLow};
+}
+
 // The DOS name under which a DOS program in DOSBox opens the file, or "".
 // No link is made: a link would have to be removed when DOSBox ends, and no
 // waiter may keep the launcher alive for that. The volume's own 8.3 name
 // reaches the file through DOSBox's host calls unless DOSBox gives that name
-// to another entry; DOSBox's alias is the last resort. One listing of the
-// folder, one short-name query.
+// to another entry, and only when it opens this very file: Wine's short
+// names are hashes that two names in a folder can share, and then the short
+// name opens whichever is listed first. DOSBox's alias is the last resort.
+// One listing of the folder, one short-name query, two opens.
 std::string dosName(const std::string& directory, const std::string& name)
 {
     const std::vector<std::string> names = listing(directory);
@@ -95,9 +119,12 @@ std::string dosName(const std::string& directory, const std::string& name)
     std::string shortPath(MAX_PATH, '\0');
     const DWORD length = GetShortPathNameA(path.c_str(), shortPath.data(), static_cast<DWORD>(shortPath.size()));
     // Without a short name (8.3 names switched off) the long one comes back.
-    const std::string shortName = length > 0 && length < shortPath.size()
-                                      ? split(shortPath.substr(0, length)).name
-                                      : name;
+    std::string shortName = length > 0 && length < shortPath.size() ? split(shortPath.substr(0, length)).name : name;
+    if (shortName != name) {
+        const std::optional<FileIdentity> file = identityOf(path);
+        if (!file || identityOf(directory.empty() ? shortName : directory + "\\" + shortName) != file)
+            shortName.clear();
+    }
     return windowsDosName(names, index, shortName);
 }
 
@@ -183,6 +210,8 @@ std::string mountPath(const std::string& directory)
     return path;
 }
 
+}  // namespace
+
 std::string fullPath(const std::string& path)
 {
     std::string full(32768, '\0');
@@ -190,8 +219,6 @@ std::string fullPath(const std::string& path)
     full.resize(length < full.size() ? length : 0);
     return full;
 }
-
-}  // namespace
 
 std::string findDosbox()
 {

@@ -23,6 +23,10 @@ std::string dosboxSettingsPath();
 // directory, which becomes drive C:. Returns "" or a short reason.
 std::string startDosProgram(const ProgramStart& start, const std::string& dosbox);
 
+// The path in full, as the current directory makes it; "" when it cannot
+// be made.
+std::string fullPath(const std::string& path);
+
 // One argument as CreateProcess' command-line parsers read it back.
 std::string quotedArgument(const std::string& argument);
 

@@ -64,8 +64,11 @@ bool windowsMayRunDosPrograms()
     return !IsWow64Process(GetCurrentProcess(), &wow64) || !wow64;
 }
 
-// Starts the command line as WinExec does; the system's error, or 0.
-DWORD createProcess(const std::string& commandLine)
+// Starts the command line as WinExec does; the system's error, or 0. Named
+// in full, the program is the one run: the line's head, unquoted, is never
+// read as "C:\My" of "C:\My Games\dboy.exe" nor searched for in the
+// current directory.
+DWORD createProcess(const std::string& program, const std::string& commandLine)
 {
     // CreateProcessA may write into the command line it is given.
     std::string writable = commandLine;
@@ -74,7 +77,8 @@ DWORD createProcess(const std::string& commandLine)
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_SHOWNORMAL;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessA(nullptr, writable.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    if (!CreateProcessA(program.empty() ? nullptr : program.c_str(), writable.data(), nullptr, nullptr, FALSE, 0,
+                        nullptr, nullptr, &startup, &process))
         return GetLastError();
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
@@ -107,15 +111,19 @@ std::string directoryOf(const std::string& path)
 
 std::string Win32Platform::startDetached(const ProgramStart& start)
 {
+    std::string program;
     if (!start.searchPath) {
         DWORD error = 0;
         const ProgramKind kind = kindOf(start.program, error);
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
             return baseName(start.program) + " not found in " + directoryOf(start.program);
+        program = fullPath(start.program);
+        if (program.empty())
+            return "Cannot start " + start.program + ": " + systemMessage(GetLastError());
         // Where Windows has no DOS subsystem, or cannot start this program
         // in it, DOSBox stands in for it.
         if (!error && kind == ProgramKind::Dos) {
-            if (windowsMayRunDosPrograms() && createProcess(start.commandLine) == 0)
+            if (windowsMayRunDosPrograms() && createProcess(program, start.commandLine) == 0)
                 return {};
             const std::string dosbox = findDosbox();
             if (dosbox.empty())
@@ -123,7 +131,7 @@ std::string Win32Platform::startDetached(const ProgramStart& start)
             return startDosProgram(start, dosbox);
         }
     }
-    if (const DWORD failure = createProcess(start.commandLine))
+    if (const DWORD failure = createProcess(program, start.commandLine))
         return "Cannot start " + start.program + ": " + systemMessage(failure);
     return {};
 }

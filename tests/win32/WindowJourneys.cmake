@@ -16,7 +16,8 @@ set_tests_properties(win32_gui_prefix PROPERTIES
     FIXTURES_SETUP wine_gui RESOURCE_LOCK wine_gui LABELS "windows;e2e" SKIP_RETURN_CODE 77 TIMEOUT 300)
 set_tests_properties(win32_gui_prefix_cleanup PROPERTIES FIXTURES_CLEANUP wine_gui RESOURCE_LOCK wine_gui)
 
-set(qmel_window_journeys first_run launch browse_and_close close_with_alt_f4 save_fails load_fails)
+set(qmel_window_journeys first_run launch browse_and_close close_with_alt_f4 save_fails load_fails
+    maximize_in_virtual_desktop)
 foreach(journey IN LISTS qmel_window_journeys)
     add_test(NAME win32_e2e_${journey} COMMAND ${qmel_journey_command} ${journey} ${qmel_journey_arguments})
     set_tests_properties(win32_e2e_${journey} PROPERTIES

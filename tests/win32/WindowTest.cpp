@@ -314,6 +314,14 @@ TEST_F(WindowTest, EnterPressesTheFocusedButtonButNotFromTheEdit)
     pressKey(VK_TAB, true);
     ASSERT_TRUE(waitFor([&] { return focusName() == "Start"; }));
     EXPECT_EQ(launcherState().CommandLine, "");
+    // On Start, Shift+Enter presses nothing either: the Tab after it is
+    // handled after it.
+    pressKey(VK_RETURN, true);
+    pressKey(VK_TAB);
+    ASSERT_TRUE(waitFor([&] { return focusName() == "Edit1"; }));
+    EXPECT_EQ(launcherState().CommandLine, "") << "Shift+Enter pressed Start";
+    pressKey(VK_TAB, true);
+    ASSERT_TRUE(waitFor([&] { return focusName() == "Start"; }));
     // On Start, Enter runs StartClick, which keeps the command line it starts.
     pressKey(VK_RETURN);
     EXPECT_TRUE(waitFor([] { return !launcherState().CommandLine.empty(); })) << "Enter did not press Start";

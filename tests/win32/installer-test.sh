@@ -26,11 +26,25 @@ settle() {
 
 unset DISPLAY  # a silent install shows nothing
 
+# The user's folder in the prefix, once the prefix has been made.
+user_folder() {
+    local user
+    user=$(ls "$prefix/drive_c/users" | grep -v -x -e Public -e public | head -n 1)
+    [ -n "$user" ] || fail "no user folder in the Wine prefix"
+    echo "$prefix/drive_c/users/$user"
+}
+
 # Installs into the ARCH prefix (named in STATE-DIRECTORY/PREFIX-FILE),
-# checks that EXPECTED.EXE was installed, and uninstalls.
-round_trip() {  # round_trip ARCH PREFIX-FILE EXPECTED.EXE
-    local arch=$1 prefix_file=$2 expected_exe=$3
+# checks that EXPECTED.EXE was installed, and uninstalls. With "user-programs",
+# the folder that holds the install folder is the user's already (empty), and
+# the uninstall leaves it.
+round_trip() {  # round_trip ARCH PREFIX-FILE EXPECTED.EXE [user-programs]
+    local arch=$1 prefix_file=$2 expected_exe=$3 users_own=${4:-}
     local status=0
+    if [ -n "$users_own" ]; then
+        prefix=$(cat "$wine_state/$prefix_file")
+        mkdir "$(user_folder)/AppData/Local/Programs"
+    fi
     QMEL_WINE_ARCH=$arch "$wine_run" "$wine_state" "$setup" /S || status=$?
     # 77: a 32-bit installer on a machine that runs no 32-bit programs (wine-run.sh said so).
     [ "$status" -ne 77 ] || exit 77
@@ -39,9 +53,9 @@ round_trip() {  # round_trip ARCH PREFIX-FILE EXPECTED.EXE
     settle
 
     local user installed target start_in
-    user=$(ls "$prefix/drive_c/users" | grep -v -x -e Public -e public | head -n 1)
-    [ -n "$user" ] || fail "no user folder in the Wine prefix"
-    local install_dir=$prefix/drive_c/users/$user/AppData/Local/Programs/QMel
+    user=$(basename "$(user_folder)")
+    local local_dir=$prefix/drive_c/users/$user/AppData/Local
+    local install_dir=$local_dir/Programs/QMel
     local menu_dir="$prefix/drive_c/users/$user/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/QMel"
     local install_dir_w="C:\\users\\$user\\AppData\\Local\\Programs\\QMel"
 
@@ -54,16 +68,27 @@ round_trip() {  # round_trip ARCH PREFIX-FILE EXPECTED.EXE
     [ "$start_in" = "$install_dir_w" ] || fail "the shortcut starts in '$start_in', not in the install folder"
     grep -q 'Uninstall\\\\QMel\]' "$prefix/user.reg" || fail "no entry among the installed programs"
     echo "installed: $installed; shortcut: $target, start in $start_in"
+    # QMel's own DOSBox settings, as a start through DOSBox leaves them.
+    mkdir -p "$local_dir/QMel"
+    printf '[cpu]\r\ncycles=max\r\n' >"$local_dir/QMel/dosbox.conf"
 
     QMEL_WINE_ARCH=$arch "$wine_run" "$wine_state" "$install_dir/uninstall.exe" /S || fail "the silent uninstall failed with exit code $?"
     settle
     [ ! -e "$install_dir" ] || fail "the uninstall left [$(ls -A "$install_dir" | tr '\n' ' ')] in $install_dir"
     [ ! -e "$menu_dir" ] || fail "the uninstall left the Start-menu folder"
+    [ ! -e "$local_dir/QMel" ] || fail "the uninstall left [$(ls -A "$local_dir/QMel" | tr '\n' ' ')] in $local_dir/QMel"
+    if [ -n "$users_own" ]; then
+        [ -d "$local_dir/Programs" ] || fail "the uninstall took away the user's own folder $local_dir/Programs"
+        rmdir "$local_dir/Programs"
+    else
+        [ ! -e "$local_dir/Programs" ] || fail "the uninstall left the folder $local_dir/Programs that the install made"
+    fi
     ! grep -q 'Uninstall\\\\QMel\]' "$prefix/user.reg" || fail "the uninstall left the entry among the installed programs"
     echo "$arch: installed and uninstalled without a trace"
 }
 
 round_trip win64 prefix "$qmel_exe"
+round_trip win64 prefix "$qmel_exe" user-programs
 if [ -n "$qmel32_exe" ]; then
     round_trip win32 prefix32 "$qmel32_exe"
 fi

@@ -350,8 +350,77 @@ load_fails() {
     expect_bytes "$start/QMel_DBoyRoms.ini" "$(windows_path "$work/gone")"
 }
 
+# The pixels of a rectangle of the screen, as text to compare.
+screen_pixels() {  # screen_pixels X Y WIDTH HEIGHT
+    import -window root -crop "$3x$4+$1+$2" -depth 8 rgb:- | od -An -tx1 | tr -d ' \n'
+}
+
+# In a Wine virtual desktop, one X window that holds all of Wine's windows, a
+# maximize draws the status bar whole: panel 0's text and bevel as in the
+# normal state, and panel 1's text centred in its new width.
+maximize_in_virtual_desktop() {
+    local start=$work/start
+    mkdir "$start"
+    export QMEL_PROBE_DESKTOP=QMel
+    (cd "$start" && exec "$wine_run" "$wine_state" --wine64 explorer /desktop=QMel,1024x768 \
+        "$(windows_path "$qmel_exe")") >"$work/qmel.log" 2>&1 &
+    qmel_pid=$!
+    local desktop dx dy
+    desktop=$(wait_for_first_window "QMel - Wine desktop")
+    read -r dx dy _ _ < <(client_geometry "$desktop")
+    window_probed() { probe client >/dev/null; }
+    wait_until "the window on the virtual desktop" window_probed
+
+    # The bar's two looks in a client area of width W and height H at X, Y:
+    # panel 0 whole, and 80 pixels around the middle of panel 1.
+    local x y w h
+    panel_0() { screen_pixels "$((dx + x))" "$((dy + y + h - 19))" 50 19; }
+    panel_1_middle() {  # panel_1_middle [SHIFT]
+        screen_pixels "$((dx + x + 50 + (w - 50) / 2 - 40 + ${1:-0}))" "$((dy + y + h - 19))" 80 19
+    }
+    read -r x y w h < <(probe client)
+    [ "$w $h" = "536 427" ] || fail "the client area is $w by $h, not 536 by 427"
+    # Drawn: the text is on panel 0 and stays.
+    local normal_0='' normal_1=''
+    panel_0_drawn() {
+        local now
+        now=$(panel_0)
+        [ "$now" = "$normal_0" ] && fold -w 6 <<<"$now" | grep -q -x 000000 && return 0
+        normal_0=$now
+        return 1
+    }
+    wait_until "the status bar to be drawn" panel_0_drawn
+    normal_1=$(panel_1_middle)
+    screenshot win32_maximize_in_virtual_desktop-normal
+
+    probe maximize
+    zoomed() { [ "$(probe zoomed)" = yes ]; }
+    wait_until "the window to be maximized" zoomed
+    read -r x y w h < <(probe client)
+    [ "$w" -gt 536 ] && [ "$h" -gt 427 ] || fail "the maximized client area is $w by $h"
+    # Centred in a width one pixel odder, the text may lie one pixel aside.
+    bar_drawn_whole() {
+        [ "$(panel_0)" = "$normal_0" ] || return 1
+        local shift
+        for shift in 0 -1 1; do
+            [ "$(panel_1_middle "$shift")" = "$normal_1" ] && return 0
+        done
+        return 1
+    }
+    local deadline=$((SECONDS + wait_seconds))
+    until bar_drawn_whole; do
+        if [ "$SECONDS" -ge "$deadline" ]; then
+            screenshot win32_maximize_in_virtual_desktop-failed
+            fail "the maximized window's status bar is not drawn as in the normal state (see the screenshot)"
+        fi
+        sleep 0.1
+    done
+    screenshot win32_maximize_in_virtual_desktop
+}
+
 case $journey in
-prepare | window_tests | first_run | launch | browse_and_close | close_with_alt_f4 | save_fails | load_fails) ;;
+prepare | window_tests | first_run | launch | browse_and_close | close_with_alt_f4 | save_fails | load_fails | \
+    maximize_in_virtual_desktop) ;;
 *) fail "no journey '$journey'" ;;
 esac
 need_tool inotifywait inotify-tools

@@ -6,8 +6,12 @@
 //   window_probe focus          the control holding the keyboard focus
 //   window_probe active         "yes" when the main window is the active one
 //   window_probe ended PID      "yes" when process PID has ended
+//   window_probe client         "X Y WIDTH HEIGHT": the client area on the desktop
+//   window_probe maximize       maximizes the window, as its maximize box does
+//   window_probe zoomed         "yes" when the window is maximized
 // Prints the answer on one line; exit code 1 when the window or the control
-// is not there (yet), 2 for a wrong request.
+// is not there (yet), 2 for a wrong request. With QMEL_PROBE_DESKTOP set,
+// the window is looked for on that desktop (a Wine virtual desktop).
 
 #include "ui/FormDescription.h"
 #include "ui/win32/NativeControls.h"
@@ -78,11 +82,32 @@ int main(int argc, char** argv)
         std::puts(ended ? "yes" : "no");
         return 0;
     }
+    if (const char* desktop = std::getenv("QMEL_PROBE_DESKTOP")) {
+        HDESK other = OpenDesktopA(desktop, 0, FALSE, GENERIC_ALL);
+        if (!other || !SetThreadDesktop(other))
+            return 1;
+    }
     HWND window = FindWindowA("TQMel_V1_by_Tavik", nullptr);
     if (!window || !IsWindowVisible(window))
         return 1;
     if (request == "active") {
         std::puts(GetForegroundWindow() == window ? "yes" : "no");
+        return 0;
+    }
+    if (request == "client") {
+        RECT client{};
+        POINT corner{0, 0};
+        if (!GetClientRect(window, &client) || !ClientToScreen(window, &corner))
+            return 1;
+        std::printf("%ld %ld %ld %ld\n", corner.x, corner.y, client.right, client.bottom);
+        return 0;
+    }
+    if (request == "maximize") {
+        PostMessageA(window, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+        return 0;
+    }
+    if (request == "zoomed") {
+        std::puts(IsZoomed(window) ? "yes" : "no");
         return 0;
     }
     if (request == "focus") {

@@ -314,10 +314,12 @@ void TQMel_V1_by_Tavik::activate(bool active)
 void TQMel_V1_by_Tavik::followClientSize(int width, int height)
 {
     // The status bar keeps to the bottom edge across the full width;
-    // everything else keeps its place.
+    // everything else keeps its place. Its old pixels are not carried to the
+    // new place: the window's background, erased over all it newly shows,
+    // would cover them there, and only the bar's new part would be drawn.
     if (StatusBar1) {
         SetWindowPos(StatusBar1, nullptr, 0, height - qmel::StatusBarHeight, width, qmel::StatusBarHeight,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
         qmel::setStatusPanels(StatusBar1);
     }
 }
@@ -337,10 +339,12 @@ bool TQMel_V1_by_Tavik::preTranslate(const MSG& message)
         return true;
     }
     if (message.wParam == VK_RETURN) {
-        // Enter presses the focused button; no button is the default one.
+        // Enter without Shift presses the focused button; no button is the
+        // default one.
         if (focus == Start || focus == MailToMe || focus == Quit) {
-            SendMessageA(Handle, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(focus), BN_CLICKED),
-                         reinterpret_cast<LPARAM>(focus));
+            if (GetKeyState(VK_SHIFT) >= 0)
+                SendMessageA(Handle, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(focus), BN_CLICKED),
+                             reinterpret_cast<LPARAM>(focus));
             return true;
         }
         if (focus == DirectoryListBox1) {

@@ -251,6 +251,10 @@ TEST_F(Win32DosboxStartTest, RunsDosboxInTheRomFolderWithADosNameThatOpensTheRom
         // Beside them, a file that bears DOSBox's first alias for them: its
         // own name would open another ROM in DOSBox.
         {"POKEMO~1.GBC", ""},
+        // Wine's short names are hashes: these two share SUPE~2GE.GB, which
+        // opens whichever the folder lists first.
+        {"Super Mario Land 2 - 6 Golden Coins (UE) (V1.2) [!] part 0453.gb", ""},
+        {"Super Mario Land 2 - 6 Golden Coins (UE) (V1.2) [!] part 1549.gb", ""},
     };
     for (const auto& [rom, known] : roms)
         dir.write("ROMS/" + rom, "ROM " + rom);

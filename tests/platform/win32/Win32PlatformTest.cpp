@@ -235,6 +235,46 @@ TEST_F(Win32PlatformTest, StartsTheCommandLineAsWinExecWouldInTheCurrentDirector
     EXPECT_EQ(started[0].arguments, std::vector<std::string>{commandLine});
 }
 
+// The command line names the program unquoted, blanks and all: read as
+// Windows reads such a line, its head "C:\My" or "Emu" could be a program,
+// and a bare head is searched for in the current directory, the ROM folder.
+// Only the emulator itself runs, with the command line as it was written.
+TEST_F(Win32PlatformTest, RunsTheEmulatorItselfNeverAProgramNamedByTheHeadOfItsPath)
+{
+    dir.makeDirectory("ROMS");
+    const struct {
+        std::string emulatorDir, planted;
+    } cases[] = {
+        {dir / "My Games", dir / "My.exe"},
+        {"Emu Dir", dir / "ROMS/Emu.exe"},  // below the ROM folder
+    };
+    // Each recorder writes into "records" beside itself.
+    SetEnvironmentVariableA("QMEL_RECORDER_DIR", nullptr);
+    dir.makeDirectory("records");
+    dir.makeDirectory("ROMS/records");
+    for (const auto& [emulatorDir, planted] : cases) {
+        SCOPED_TRACE(emulatorDir);
+        ASSERT_EQ(platform.changeDirectory(dir / "ROMS"), 0);
+        const std::string emulator = emulatorDir.find(':') == std::string::npos ? dir / ("ROMS/" + emulatorDir)
+                                                                                 : emulatorDir;
+        CreateDirectoryA(emulator.c_str(), nullptr);
+        CreateDirectoryA((emulator + "\\records").c_str(), nullptr);
+        test::installRecorder(emulator + "\\dboy.exe");
+        test::installRecorder(planted);
+        const std::string program = emulatorDir + "\\dboy.exe";
+        const std::string commandLine = program + " -verbose 0 \"TETRIS.GB\"";
+
+        EXPECT_EQ(platform.startDetached({program, {"-verbose", "0", "TETRIS.GB"}, commandLine, false}), "");
+
+        const auto started = test::waitForRecords(emulator + "\\records", 1);
+        ASSERT_EQ(started.size(), 1u) << "the emulator did not run";
+        EXPECT_EQ(started[0].workingDirectory, dir / "ROMS");
+        EXPECT_EQ(started[0].arguments, std::vector<std::string>{commandLine});
+        EXPECT_TRUE(test::listNames(dir / "records").empty());
+        EXPECT_TRUE(test::listNames(dir / "ROMS/records").empty());
+    }
+}
+
 TEST_F(Win32PlatformTest, AStartThatCannotHappenSaysWhy)
 {
     const std::string program = dir / "NOSUCH/dboy.exe";
