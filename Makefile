@@ -9,7 +9,7 @@ CMAKE_FLAGS ?=
 WINDOWS_BUILD ?= build-windows
 WINDOWS32_BUILD ?= build-windows32
 
-.PHONY: all deps deps-run deps-windows configure configure-program build program run test check \
+.PHONY: all deps deps-run deps-package deps-windows configure configure-program build program run test check \
 	package bench fuzz sanitize clean windows windows-check windows32 windows32-check
 
 all: build
@@ -17,12 +17,15 @@ all: build
 deps-run:
 	@bash scripts/install-deps.sh run
 
+deps-package:
+	@bash scripts/install-deps.sh run package
+
 # Everything the suite needs on Linux.
 deps:
-	@bash scripts/install-deps.sh run test
+	@bash scripts/install-deps.sh run package test
 
 deps-windows:
-	@bash scripts/install-deps.sh run test windows
+	@bash scripts/install-deps.sh run package test windows
 
 # The program alone: no tests, no benchmark.
 configure-program: deps-run
@@ -81,7 +84,7 @@ sanitize: deps
 bench: build
 	$(BUILD)/bench/qmel_bench
 
-package: program
+package: deps-package program
 	cmake --build $(BUILD) --target package
 
 clean:
