@@ -18,7 +18,7 @@
 set -euo pipefail
 checkout=$(cd "$(dirname "$0")/.." && pwd)
 
-with_test=false repeat=0 tmpfs=false load=false keep=false cache= mirror=
+with_test=false repeat=0 tmpfs=false load=false keep=false cache='' mirror=''
 while getopts 'te:Tlkc:m:' option; do
     case $option in
     t) with_test=true ;;
@@ -53,10 +53,12 @@ fi
 
 # On the disk, not in /tmp: the root grows to several gigabytes with `make test`.
 root=$(mktemp -d /var/tmp/qmel-fresh.XXXXXX)
-xvfb_pid= wm_pid= load_pids=()
+xvfb_pid='' wm_pid='' load_pids=()
 
+# shellcheck disable=SC2317  # run by the trap
 mounts_under_root() { awk -v root="$root" '$5 == root || index($5, root "/") == 1 { print $5 }' /proc/self/mountinfo; }
 
+# shellcheck disable=SC2317  # run by the trap
 cleanup() {
     local status=$?
     set +e
@@ -80,7 +82,7 @@ cleanup() {
     else
         rm -rf --one-file-system "$root"
     fi
-    return $status
+    return "$status"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
@@ -118,6 +120,7 @@ in_root() {  # in_root COMMAND-LINE
 }
 
 # What the README says to install first, taken from its own line.
+# shellcheck disable=SC2016  # the backquotes are the README's
 first=$(sed -n 's/^.*first install what the commands below need: `\(apt-get install [^`]*\)`.*$/\1/p' \
     "$checkout/README.md" | head -n 1)
 [ -n "$first" ] || die "the README names nothing to install first"
@@ -137,7 +140,8 @@ until [ -s "$root.display" ]; do
     kill -0 "$xvfb_pid" 2>/dev/null || die "Xvfb did not start"
     sleep 0.1
 done
-export DISPLAY=":$(head -n 1 "$root.display")"
+DISPLAY=":$(head -n 1 "$root.display")"
+export DISPLAY
 rm -f "$root.display"
 openbox --sm-disable >/dev/null 2>&1 &
 wm_pid=$!
