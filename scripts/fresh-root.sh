@@ -32,6 +32,7 @@ while getopts 'te:Tlkc:m:' option; do
     esac
 done
 
+trap 'echo "fresh-root: failed at line $LINENO: $BASH_COMMAND" >&2' ERR
 say() { echo "fresh-root: $*"; }
 die() { echo "fresh-root: $*" >&2; exit 1; }
 
@@ -45,9 +46,9 @@ done
 # reaches it the same way.
 if [ -z "$mirror" ]; then
     mirror=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
-        awk '$1 == "deb" && $2 !~ /security/ { print $2; exit }')
+        awk '$1 == "deb" && $2 !~ /security/ { print $2; exit }' || true)
     [ -n "$mirror" ] || mirror=$(cat /etc/apt/sources.list.d/*.sources 2>/dev/null |
-        awk '$1 == "URIs:" && $2 !~ /security/ { print $2; exit }')
+        awk '$1 == "URIs:" && $2 !~ /security/ { print $2; exit }' || true)
     mirror=${mirror:-http://deb.debian.org/debian}
 fi
 
