@@ -104,8 +104,11 @@ start_session() {
     need_tool xprop x11-utils
     need_tool import imagemagick
     trap end_session EXIT
-    # Short, so that the directory list shows the start-up directory's rows.
-    work=$(realpath "$(mktemp -d /tmp/qmel-e2e.XXXXXX)")
+    # Wherever TMPDIR says, but shallow: the directory list shows six rows,
+    # "/" and one per component down to a subdirectory of $work/start.
+    work=$(realpath "$(mktemp -d "${TMPDIR:-/tmp}/qmel-e2e.XXXXXX")")
+    [ "$(first_subdirectory_row "$work/start")" -le 5 ] ||
+        fail "$work is too deep for the directory list's six rows: give a TMPDIR at most two levels deep (/var/tmp)"
     mkdir -m 700 "$work/home" "$work/runtime" "$work/records"
     export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime QMEL_RECORDER_DIR=$work/records
     export QT_QPA_PLATFORM=xcb
