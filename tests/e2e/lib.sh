@@ -126,6 +126,13 @@ start_session() {
     wait_until "Xvfb to start" display_announced
     DISPLAY=":$(head -n 1 "$work/display")"
     export DISPLAY
+    # The first key xdotool presses comes from the server's XTest keyboard
+    # rather than its own, and the server announces a new keyboard map to
+    # every client. openbox answers by dropping its key bindings' grabs and
+    # taking them anew, and a key that arrives in between passes it by: an
+    # Alt+F4 went to the window as a plain key and closed nothing. So that
+    # first key is pressed here, before openbox is there to hear the change.
+    timeout "$wait_seconds" xdotool key shift || fail "xdotool could not press a key on $DISPLAY"
     openbox --sm-disable >"$work/openbox.log" 2>&1 &
     wm_pid=$!
     wait_until "openbox to manage the screen" window_manager_running
