@@ -158,6 +158,11 @@ done
 say "the window shows; closing it"
 until wmctrl -i -c "$window" 2>/dev/null; do sleep 0.5; done
 wait "$run_pid" || die "make run ended with exit code $?"
+# What follows runs as CI does, with no display.
+kill "$wm_pid" "$xvfb_pid"
+wait "$wm_pid" "$xvfb_pid" 2>/dev/null || true
+wm_pid='' xvfb_pid=''
+unset DISPLAY
 
 say "make package"
 in_root 'cd /root/qmel && make package'
