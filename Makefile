@@ -9,7 +9,7 @@ CMAKE_FLAGS ?=
 WINDOWS_BUILD ?= build-windows
 WINDOWS32_BUILD ?= build-windows32
 
-.PHONY: all deps deps-run deps-windows configure configure-program build program run test check \
+.PHONY: all deps deps-run deps-package deps-windows configure configure-program build program run test check \
 	package bench fuzz sanitize clean windows windows-check windows32 windows32-check
 
 all: build
@@ -17,12 +17,15 @@ all: build
 deps-run:
 	@bash scripts/install-deps.sh run
 
+deps-package:
+	@bash scripts/install-deps.sh run package
+
 # Everything the suite needs on Linux.
 deps:
-	@bash scripts/install-deps.sh run test
+	@bash scripts/install-deps.sh run package test
 
 deps-windows:
-	@bash scripts/install-deps.sh run test windows
+	@bash scripts/install-deps.sh run package test windows
 
 # The program alone: no tests, no benchmark.
 configure-program: deps-run
@@ -41,9 +44,21 @@ run: program
 	@bash scripts/run.sh $(BUILD)/app/qmel
 
 # Everything CI runs: the suite, the suite again under sanitizers, and a
-# short run of every fuzz target.
-test: check windows-check windows32-check sanitize
-	$(MAKE) fuzz FUZZ_SECONDS=20
+# short run of every fuzz target. Every stage runs even when one before it
+# failed, so that one failure hides nothing; the summary names each stage's
+# result, and the status is a failure when any failed.
+TEST_STAGES = check windows-check windows32-check sanitize fuzz@FUZZ_SECONDS=20
+
+test:
+	@failed=0; summary=; \
+	for stage in $(TEST_STAGES); do \
+		target=$${stage%%@*}; variables=; \
+		case $$stage in *@*) variables=$${stage#*@} ;; esac; \
+		if $(MAKE) $$target $$variables; then result=passed; else result=FAILED; failed=1; fi; \
+		summary="$$summary  $$target$${variables:+ $$variables}: $$result\n"; \
+	done; \
+	printf '\nmake test, stage by stage:\n%b' "$$summary"; \
+	exit $$failed
 
 # The 64-bit Windows program, cross-built with MinGW-w64, and its tests
 # under Wine; its installer carries the 32-bit program too.
@@ -81,7 +96,7 @@ sanitize: deps
 bench: build
 	$(BUILD)/bench/qmel_bench
 
-package: program
+package: deps-package program
 	cmake --build $(BUILD) --target package
 
 clean:

@@ -3,7 +3,8 @@
 # Installs on Debian 12 what each PURPOSE needs, and only what is missing.
 # Each purpose is a list of packages, one a line, in scripts/deps/PURPOSE.txt
 # (NAME or NAME:ARCHITECTURE; "#" starts a comment):
-#   run      building and running QMel (make run, make package)
+#   run      building and running QMel (make run)
+#   package  what making the Debian package needs on top (make package)
 #   test     the test suite, the benchmark and the fuzz targets (make check)
 #   windows  the Windows program and its tests under Wine (make windows)
 #   images   redrawing the images by hand (res/make-images.sh)
@@ -33,7 +34,15 @@ mapfile -t missing < <(printf '%s\n' "${missing[@]}" | awk '!seen[$0]++')
 
 echo "Installing for ${*}: ${missing[*]}"
 sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null || {
+        echo "install-deps.sh: installing packages needs root, and sudo is not installed." >&2
+        echo "  As root: apt-get install ${missing[*]}" >&2
+        echo "  (or install sudo and give yourself the right to use it)" >&2
+        exit 1
+    }
+    sudo=(sudo)
+fi
 export DEBIAN_FRONTEND=noninteractive
 # A package named with its architecture (wine32:i386) needs that
 # architecture enabled before the package lists are read.
@@ -47,7 +56,11 @@ done
 # fail on dpkg's lock, and never while the package test compares the
 # machine's package set (tests/packaging/deb-test.sh takes the same lock);
 # apt waits for anyone else holding dpkg's lock.
-exec 8>/run/lock/qmel-packages.lock 2>/dev/null || exec 8>"${TMPDIR:-/tmp}/qmel-packages.lock"
+# The braces keep the silenced error to the first attempt: an exec with only
+# redirections would leave it on /dev/null for apt's and sudo's own words.
+{ exec 8>/run/lock/qmel-packages.lock; } 2>/dev/null || exec 8>"${TMPDIR:-/tmp}/qmel-packages.lock"
 flock 8
-"${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
-"${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
+"${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq ||
+    { echo "install-deps.sh: apt-get update failed (its words are above)" >&2; exit 1; }
+"${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}" ||
+    { echo "install-deps.sh: apt-get could not install: ${missing[*]} (its words are above)" >&2; exit 1; }

@@ -1,6 +1,7 @@
 // The settings save (SaveConfig) on real files, and load and save together.
 
 #include "support/ChildProcess.h"
+#include "support/MountNamespace.h"
 #include "FakeWindow.h"
 
 #include "core/Errors.h"
@@ -13,7 +14,6 @@
 #include <ctime>
 #include <fcntl.h>
 #include <grp.h>
-#include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -320,9 +320,11 @@ TEST_F(SettingsSave, FullDiskFailsAndKeepsTheOldFile)
     window.memo1 = std::string(1 << 20, 'x');
     // A small tmpfs in a mount namespace of the child's own; it goes with the child.
     const auto result = test::runInChild([&]() -> std::vector<std::string> {
-        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            mount("qmel-test", state.EmulatorDir.c_str(), "tmpfs", 0, "size=64k") != 0)
-            return {test::SkipMarker, "cannot mount a small tmpfs here (needs CAP_SYS_ADMIN)"};
+        std::string missing = test::enterPrivateMountNamespace();
+        if (missing.empty())
+            missing = test::mountHere("qmel-test", state.EmulatorDir, "tmpfs", 0, "size=64k");
+        if (!missing.empty())
+            return {test::SkipMarker, missing};
         const std::string oldFile = state.EmulatorDir + "/QMel_DBoyPath.ini";
         if (FILE* out = std::fopen(oldFile.c_str(), "wb")) {
             std::fputs("old bytes", out);

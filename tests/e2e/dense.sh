@@ -18,9 +18,19 @@ start_session
 start=$work/start
 mkdir -p "$start/sub"
 
-# The directory list's rows at 2x: "/", "tmp", the journey's directory,
-# "start" (current) and "sub". Its client area is at (16, 56), inside a
-# one-pixel frame; rows are 16 high.
+# The directory list's rows at 2x: "/", one per component of the journey's
+# directory (which TMPDIR places), "start" (current) and "sub". Its client
+# area is at (16, 56), inside a one-pixel frame; rows are 16 high.
+sub_row=$(first_subdirectory_row "$start")
+start_row=$((sub_row - 1))
+# The drive box shows the glyph of the volume the directory is really on:
+# a tmpfs /tmp is a RAM disk.
+file_system=$(findmnt -n -o FSTYPE -T "$start") || fail "findmnt cannot tell what $start is on"
+case $file_system in
+tmpfs | ramfs) drive_glyph=ram ;;
+nfs* | cifs | smb3 | iso9660 | udf) fail "$start is on a $file_system volume; give a TMPDIR on a local disk or in memory" ;;
+*) drive_glyph=hard ;;
+esac
 glyph_in_row() {  # glyph_in_row WINDOW ROW GLYPH.bmp
     local x y w h gw gh
     read -r x y w h < <(client_geometry "$1")
@@ -56,9 +66,12 @@ window=$(wait_for_window "$main_title")
 read -r _ _ w h < <(client_geometry "$window")
 [ "$w $h" = "1072 854" ] || fail "at scale 2 the client area is $w by $h, not 1072 by 854"
 wait_until "row 0 ('/') to show the open folder's 2x drawing" glyph_in_row "$window" 0 "$res/openfolder@2x.bmp"
-wait_until "row 3 ('start') to show the current folder's 2x drawing" glyph_in_row "$window" 3 "$res/currentfolder@2x.bmp"
-wait_until "row 4 ('sub') to show the closed folder's 2x drawing" glyph_in_row "$window" 4 "$res/closedfolder@2x.bmp"
-wait_until "the drive box to show a drive's 2x drawing" glyph_in_drive_box "$window" "$res/glyphs/hard@2x.bmp"
+wait_until "row $start_row ('start') to show the current folder's 2x drawing" \
+    glyph_in_row "$window" "$start_row" "$res/currentfolder@2x.bmp"
+wait_until "row $sub_row ('sub') to show the closed folder's 2x drawing" \
+    glyph_in_row "$window" "$sub_row" "$res/closedfolder@2x.bmp"
+wait_until "the drive box to show the 2x drawing of its $file_system volume ($drive_glyph)" \
+    glyph_in_drive_box "$window" "$res/glyphs/$drive_glyph@2x.bmp"
 screenshot dense-scaled "$window"
 click "$window" "$((2 * 404)) $((2 * 380))"
 expect_exit 0

@@ -104,8 +104,11 @@ start_session() {
     need_tool xprop x11-utils
     need_tool import imagemagick
     trap end_session EXIT
-    # Short, so that the directory list shows the start-up directory's rows.
-    work=$(realpath "$(mktemp -d /tmp/qmel-e2e.XXXXXX)")
+    # Wherever TMPDIR says, but shallow: the directory list shows six rows,
+    # "/" and one per component down to a subdirectory of $work/start.
+    work=$(realpath "$(mktemp -d "${TMPDIR:-/tmp}/qmel-e2e.XXXXXX")")
+    [ "$(first_subdirectory_row "$work/start")" -le 5 ] ||
+        fail "$work is too deep for the directory list's six rows: give a TMPDIR at most two levels deep (/var/tmp)"
     mkdir -m 700 "$work/home" "$work/runtime" "$work/records"
     export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime QMEL_RECORDER_DIR=$work/records
     export QT_QPA_PLATFORM=xcb
@@ -123,6 +126,13 @@ start_session() {
     wait_until "Xvfb to start" display_announced
     DISPLAY=":$(head -n 1 "$work/display")"
     export DISPLAY
+    # The first key xdotool presses comes from the server's XTest keyboard
+    # rather than its own, and the server announces a new keyboard map to
+    # every client. openbox answers by dropping its key bindings' grabs and
+    # taking them anew, and a key that arrives in between passes it by: an
+    # Alt+F4 went to the window as a plain key and closed nothing. So that
+    # first key is pressed here, before openbox is there to hear the change.
+    timeout "$wait_seconds" xdotool key shift || fail "xdotool could not press a key on $DISPLAY"
     openbox --sm-disable >"$work/openbox.log" 2>&1 &
     wm_pid=$!
     wait_until "openbox to manage the screen" window_manager_running

@@ -23,7 +23,7 @@ compgen -G '/usr/lib/*/qt6/plugins/platforms/libqwayland-*.so' >/dev/null ||
     skip "Qt's Wayland plugin is not installed (Debian package qt6-wayland)"
 
 trap end_session EXIT
-work=$(realpath "$(mktemp -d /tmp/qmel-wayland.XXXXXX)")
+work=$(realpath "$(mktemp -d "${TMPDIR:-/tmp}/qmel-wayland.XXXXXX")")
 mkdir -m 700 "$work/home" "$work/runtime" "$work/start"
 # The emulator directory is gone, so that Quit's save fails with a box.
 printf '%s' "$work/gone" >"$work/start/QMel_DBoyPath.ini"

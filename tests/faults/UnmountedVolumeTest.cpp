@@ -6,13 +6,13 @@
 #include "support/TempDir.h"
 #include "tests/browser/RecordingFileEdit.h"
 #include "support/ChildProcess.h"
+#include "support/MountNamespace.h"
 #include "ui/browser/RomBrowser.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
-#include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -66,9 +66,11 @@ protected:
     std::vector<std::string> browseWhileItGoes()
     {
         const auto result = test::runInChild([&]() -> std::vector<std::string> {
-            if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-                mount("qmel-test", volume.c_str(), "tmpfs", 0, "size=64k") != 0)
-                return {test::SkipMarker, "cannot mount a tmpfs here (needs CAP_SYS_ADMIN)"};
+            std::string missing = test::enterPrivateMountNamespace();
+            if (missing.empty())
+                missing = test::mountHere("qmel-test", volume, "tmpfs", 0, "size=64k");
+            if (!missing.empty())
+                return {test::SkipMarker, missing};
             tree.write("vol/roms/zelda.gbc", "rom");
             tree.makeDirectory("vol/roms/save");
             if (chdir(tree.path().c_str()) != 0)

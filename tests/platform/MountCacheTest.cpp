@@ -3,10 +3,10 @@
 
 #include "platform/Platform.h"
 #include "support/ChildProcess.h"
+#include "support/MountNamespace.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <sys/mount.h>
 
 namespace qmel {
@@ -27,12 +27,12 @@ TEST(MountCache, FollowsMountsAndUnmountsMadeAfterTheFirstRead)
     const std::string point = dir / "ram";
     dir.makeDirectory("ram");
     const auto result = test::runInChild([&]() -> std::vector<std::string> {
-        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-            return {test::SkipMarker, "cannot make a mount namespace here (needs CAP_SYS_ADMIN)"};
+        if (const std::string missing = test::enterPrivateMountNamespace(); !missing.empty())
+            return {test::SkipMarker, missing};
         std::vector<std::string> seen;
         seen.push_back(showsVolume(point) ? "shown" : "absent");
-        if (mount("qmel-test", point.c_str(), "tmpfs", 0, "size=64k") != 0)
-            return {test::SkipMarker, "cannot mount a tmpfs here"};
+        if (const std::string missing = test::mountHere("qmel-test", point, "tmpfs", 0, "size=64k"); !missing.empty())
+            return {test::SkipMarker, missing};
         seen.push_back(showsVolume(point) ? "shown" : "absent");
         seen.push_back(systemPlatform().volumeRootOf(point + "/x") == point ? "holds" : "elsewhere");
         if (umount(point.c_str()) != 0)

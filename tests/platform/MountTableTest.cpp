@@ -1,13 +1,13 @@
 #include "platform/posix/MountTable.h"
 #include "platform/posix/SystemMounts.h"
 #include "support/ChildProcess.h"
+#include "support/MountNamespace.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
-#include <sched.h>
 #include <sys/mount.h>
 #include <set>
 #include <string>
@@ -200,10 +200,13 @@ TEST(MountTable, ThisMachineListsABindMountedDirectoryButNoFile)
     dir.makeDirectory("source-dir");
     dir.makeDirectory("dir-point");
     const auto result = test::runInChild([&]() -> std::vector<std::string> {
-        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            mount((dir / "source.txt").c_str(), (dir / "file-point").c_str(), nullptr, MS_BIND, nullptr) != 0 ||
-            mount((dir / "source-dir").c_str(), (dir / "dir-point").c_str(), nullptr, MS_BIND, nullptr) != 0)
-            return {test::SkipMarker, "cannot bind-mount here (needs CAP_SYS_ADMIN)"};
+        std::string missing = test::enterPrivateMountNamespace();
+        if (missing.empty())
+            missing = test::mountHere((dir / "source.txt").c_str(), dir / "file-point", nullptr, MS_BIND, nullptr);
+        if (missing.empty())
+            missing = test::mountHere((dir / "source-dir").c_str(), dir / "dir-point", nullptr, MS_BIND, nullptr);
+        if (!missing.empty())
+            return {test::SkipMarker, missing};
         std::vector<std::string> shown;
         for (const Volume& volume : systemVolumes())
             if (pathIsWithin(volume.root, dir.path()))

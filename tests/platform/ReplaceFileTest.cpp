@@ -1,11 +1,11 @@
 #include "platform/posix/PosixPlatform.h"
 #include "support/ChildProcess.h"
+#include "support/MountNamespace.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -165,9 +165,11 @@ TEST(ReplaceFile, ABindMountedFileIsWrittenInPlace)
     dir.write("source.ini", "old text");
     dir.write("mounted.ini", "covered");
     const auto result = test::runInChild([&]() -> std::vector<std::string> {
-        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            mount((dir / "source.ini").c_str(), (dir / "mounted.ini").c_str(), nullptr, MS_BIND, nullptr) != 0)
-            return {test::SkipMarker, "cannot bind-mount a file here (needs CAP_SYS_ADMIN)"};
+        std::string missing = test::enterPrivateMountNamespace();
+        if (missing.empty())
+            missing = test::mountHere((dir / "source.ini").c_str(), dir / "mounted.ini", nullptr, MS_BIND, nullptr);
+        if (!missing.empty())
+            return {test::SkipMarker, missing};
         PosixPlatform platform;
         const WriteStatus status = platform.replaceFile(dir / "mounted.ini", "new");
         return {std::to_string(static_cast<int>(status)), readBytes(dir / "mounted.ini"),

@@ -285,13 +285,16 @@ TEST_F(Win32DosboxStartTest, RunsDosboxInTheRomFolderWithADosNameThatOpensTheRom
         const std::vector<std::string> given = dosboxNames(listed);
         bool dosboxs = false;
         for (std::size_t i = 0; i < listed.size(); ++i) {
-            if (listed[i] == rom)
+            // Braced: a gtest macro after an if is an if-else of its own.
+            if (listed[i] == rom) {
                 dosboxs = given[i] == dosName;
-            else
+            } else {
                 EXPECT_NE(given[i], dosName) << listed[i];
+            }
         }
-        if (!dosboxs)
+        if (!dosboxs) {
             EXPECT_EQ(test::readBytes(dir / ("ROMS/" + dosName)), "ROM " + rom) << dosName;
+        }
     }
     EXPECT_EQ(test::listNames(dir / "ROMS").size(), std::size(roms) + 2) << "nothing is left behind";
 }
