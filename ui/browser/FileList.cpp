@@ -117,20 +117,30 @@ void FileList::refreshFrom(std::optional<DirectoryListing> listing)
     else
         platform_.listDirectory(directory_, entries);
     const std::vector<MaskPiece> pieces = maskPieces(mask_);
-    for (auto& entry : entries) {
-        if (!isListedFile(entry))
+    // A name gets a row for every pattern it matches; the sort puts the rows
+    // in their places, so the order they are added in does not count. Counted
+    // first, so that the rows take no more room than they need.
+    std::vector<std::size_t> matches(entries.size());
+    std::size_t names = 0;
+    std::size_t bytes = 0;
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        if (!isListedFile(entries[index]))
             continue;
-        // A name gets a row for every pattern it matches; the sort puts the
-        // rows in their places, so the order they are added in does not count.
-        std::size_t matches = 0;
         for (const MaskPiece& piece : pieces)
-            matches += piece.matches(entry.name);
-        for (std::size_t i = 1; i < matches; ++i)
-            rows_.push_back(entry.name);
-        if (matches > 0)
-            rows_.push_back(std::move(entry.name));
+            matches[index] += piece.matches(entries[index].name);
+        names += matches[index];
+        bytes += matches[index] * entries[index].name.size();
     }
-    sortIgnoringCase(rows_);
+    rows_.reserve(names, bytes);
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        for (std::size_t i = 0; i < matches[index]; ++i)
+            rows_.push_back(entries[index].name);
+    }
+    // The listing goes before the rows are sorted: the sort needs room for
+    // a second copy of the names.
+    entries = {};
+    matches = {};
+    rows_.sortIgnoringCase();
     notify(observers_.rowsChanged);
     notify(observers_.selectionChanged);
     reportSelection();
@@ -169,7 +179,7 @@ void FileList::doubleClickAt(std::optional<std::size_t> row)
 void FileList::reportSelection()
 {
     lastReportedRow_ = selectedRow_;
-    fileEdit_.setFileEditText(selectedRow_ ? rows_[*selectedRow_] : mask_);
+    fileEdit_.setFileEditText(selectedRow_ ? std::string(rows_[*selectedRow_]) : mask_);
 }
 
 }  // namespace qmel
