@@ -4,6 +4,7 @@
 #include "platform/WildcardMatch.h"
 #include "ui/browser/NameOrder.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace qmel {
@@ -117,30 +118,21 @@ void FileList::refreshFrom(std::optional<DirectoryListing> listing)
     else
         platform_.listDirectory(directory_, entries);
     const std::vector<MaskPiece> pieces = maskPieces(mask_);
-    // A name gets a row for every pattern it matches; the sort puts the rows
-    // in their places, so the order they are added in does not count. Counted
-    // first, so that the rows take no more room than they need.
-    std::vector<std::size_t> matches(entries.size());
-    std::size_t names = 0;
-    std::size_t bytes = 0;
-    for (std::size_t index = 0; index < entries.size(); ++index) {
-        if (!isListedFile(entries[index]))
+    // A name gets a row for every pattern it matches. The rows are sorted as
+    // views of the listing's names, then copied once, in order, into room
+    // made to their measure.
+    std::vector<std::string_view> names;
+    names.reserve(entries.size());
+    for (const DirectoryEntry& entry : entries) {
+        if (!isListedFile(entry))
             continue;
-        for (const MaskPiece& piece : pieces)
-            matches[index] += piece.matches(entries[index].name);
-        names += matches[index];
-        bytes += matches[index] * entries[index].name.size();
+        for (const MaskPiece& piece : pieces) {
+            if (piece.matches(entry.name))
+                names.push_back(entry.name);
+        }
     }
-    rows_.reserve(names, bytes);
-    for (std::size_t index = 0; index < entries.size(); ++index) {
-        for (std::size_t i = 0; i < matches[index]; ++i)
-            rows_.push_back(entries[index].name);
-    }
-    // The listing goes before the rows are sorted: the sort needs room for
-    // a second copy of the names.
-    entries = {};
-    matches = {};
-    rows_.sortIgnoringCase();
+    std::sort(names.begin(), names.end(), lessIgnoringCase);
+    rows_.assign(names);
     notify(observers_.rowsChanged);
     notify(observers_.selectionChanged);
     reportSelection();

@@ -1,7 +1,5 @@
 #include "ui/browser/NameRows.h"
 
-#include "ui/browser/NameOrder.h"
-
 #include <algorithm>
 #include <stdexcept>
 
@@ -22,32 +20,18 @@ void NameRows::clear()
     std::vector<std::uint32_t>().swap(starts_);
 }
 
-void NameRows::reserve(std::size_t names, std::size_t bytes)
+void NameRows::assign(const std::vector<std::string_view>& names)
 {
-    starts_.reserve(names);
+    std::size_t bytes = 0;
+    for (const std::string_view name : names)
+        bytes += name.size();
+    clear();
     bytes_.reserve(bytes);
-}
-
-void NameRows::push_back(std::string_view name)
-{
-    starts_.push_back(static_cast<std::uint32_t>(bytes_.size()));
-    bytes_.append(name);
-}
-
-void NameRows::sortIgnoringCase()
-{
-    std::vector<std::string_view> order(begin(), end());
-    std::sort(order.begin(), order.end(), lessIgnoringCase);
-    std::string bytes;
-    bytes.reserve(bytes_.size());
-    std::vector<std::uint32_t> starts;
-    starts.reserve(starts_.size());
-    for (const std::string_view name : order) {
-        starts.push_back(static_cast<std::uint32_t>(bytes.size()));
-        bytes.append(name);
+    starts_.reserve(names.size());
+    for (const std::string_view name : names) {
+        starts_.push_back(static_cast<std::uint32_t>(bytes_.size()));
+        bytes_.append(name);
     }
-    bytes_ = std::move(bytes);
-    starts_ = std::move(starts);
 }
 
 bool operator==(const NameRows& rows, const std::vector<std::string>& names)

@@ -57,12 +57,8 @@ public:
     const_iterator end() const { return {this, size()}; }
 
     void clear();
-    // Room for this many names of this many bytes in all.
-    void reserve(std::size_t names, std::size_t bytes);
-    void push_back(std::string_view name);
-    // In the browser's name order (NameOrder.h); the memory left over from
-    // adding the names one by one is given back.
-    void sortIgnoringCase();
+    // The names, in their order.
+    void assign(const std::vector<std::string_view>& names);
 
 private:
     std::string bytes_;
