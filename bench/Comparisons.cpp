@@ -62,10 +62,11 @@ bool ComparisonReporter::printResults(const std::vector<Comparison>& comparisons
         const char* label = comparison.measure == Measure::Ratio          ? "ratio"
                             : comparison.measure == Measure::Seconds      ? "seconds"
                             : comparison.measure == Measure::Milliseconds ? "ms"
+                            : comparison.measure == Measure::SecondsMore  ? "seconds_more"
                                                                           : "bytes_per_row";
         double figure = 0;
         bool measured = !sides.failed;
-        if (comparison.measure == Measure::Ratio) {
+        if (comparison.measure == Measure::Ratio || comparison.measure == Measure::SecondsMore) {
             const auto program = sides.secondsPerIteration.find(programSide);
             const auto baseline = sides.secondsPerIteration.find(comparison.baseline);
             measured = measured && program != sides.secondsPerIteration.end() &&
@@ -74,7 +75,8 @@ bool ComparisonReporter::printResults(const std::vector<Comparison>& comparisons
                 const double limit = median(baseline->second);
                 measured = limit > 0;
                 if (measured)
-                    figure = median(program->second) / limit;
+                    figure = comparison.measure == Measure::Ratio ? median(program->second) / limit
+                                                                  : median(program->second) - limit;
             }
         } else if (comparison.measure == Measure::Seconds || comparison.measure == Measure::Milliseconds) {
             const auto program = sides.secondsPerIteration.find(programSide);
@@ -88,6 +90,7 @@ bool ComparisonReporter::printResults(const std::vector<Comparison>& comparisons
         }
         const int decimals = comparison.measure == Measure::Ratio          ? 2
                              : comparison.measure == Measure::Seconds      ? 3
+                             : comparison.measure == Measure::SecondsMore  ? 3
                              : comparison.measure == Measure::Milliseconds ? 1
                                                                            : 0;
         if (!comparison.target) {

@@ -16,8 +16,9 @@ namespace qmel::bench {
 
 // Ratio: the program's median time over its baseline's; Seconds and
 // Milliseconds: the program side's median time itself, for a goal in time;
-// BytesPerRow: memory per file row.
-enum class Measure { Ratio, Seconds, Milliseconds, BytesPerRow };
+// SecondsMore: how much longer the program's median time is than its
+// baseline's; BytesPerRow: memory per file row.
+enum class Measure { Ratio, Seconds, Milliseconds, SecondsMore, BytesPerRow };
 
 inline constexpr const char* programSide = "program";
 inline constexpr const char* baselineSide = "baseline";

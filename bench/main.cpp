@@ -73,7 +73,9 @@ const std::vector<Comparison> comparisons = {
     // under a second, and what the full memo adds to the usual start.
     {"startup_full_memo", Measure::Seconds, 0.5},
     {"startup_full_memo_vs_startup", Measure::Ratio, std::nullopt, "startup_full_memo"},
-    {"memory_100k", Measure::BytesPerRow, 300},
+    {"startup_full_memo_more", Measure::SecondsMore, 0.2, "startup_full_memo"},
+    // The file rows: their names' bytes and little more.
+    {"memory_100k", Measure::BytesPerRow, 80},
     // QMel's DOSBox against DOSBox at its fastest.
     {"dos_speed", Measure::Ratio, 1.3},
     {"dos_start_30k", Measure::Milliseconds, 50},

@@ -73,7 +73,7 @@ TEST_F(FileListTest, ALinkMadeForARunningDosStartIsNoRom)
     tree.write("files/" + own, "the user's own");
 
     FileList& files = startIn(tree / "dos");
-    std::vector<std::string> rows = files.rows();
+    std::vector<std::string> rows(files.rows().begin(), files.rows().end());
     std::vector<std::string> shown = {"Tetris (World).gb", "Zelda [!].gb", zeldas, links[2].first, links[3].first};
     std::sort(rows.begin(), rows.end());
     std::sort(shown.begin(), shown.end());

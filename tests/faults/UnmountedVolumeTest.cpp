@@ -44,8 +44,8 @@ public:
             failure = caught.message();
         }
         std::string files = browser_.fileList().directory() + ":";
-        for (const auto& row : browser_.fileList().rows())
-            files += " " + row;
+        for (const std::string_view row : browser_.fileList().rows())
+            files += " " + std::string(row);
         seen.push_back(failure + " | " + browser_.directoryList().directory() + " | " + files + " | " +
                        std::to_string(changes_) + " | " + browser_.driveBox().drive().value_or("none"));
     }

@@ -175,7 +175,7 @@ private slots:
         QCOMPARE(view->size(), QSize(249, 201));
         const int row = partlyVisibleRow(view);
         QVERIFY2(row >= 0, "no row is cut by the bottom edge");
-        const std::string expected = window_->browser().fileList().rows()[row];
+        const std::string expected(window_->browser().fileList().rows()[row]);
 
         doubleClickAt(view, visiblePartOfRow(view, row));
         QVERIFY(failures_.empty());
@@ -204,7 +204,7 @@ private slots:
         std::string expected = mask;
         if (clickedRow >= 0) {
             clickAt(view, visiblePartOfRow(view, clickedRow));
-            expected = window_->browser().fileList().rows()[clickedRow];
+            expected = std::string(window_->browser().fileList().rows()[clickedRow]);
             QCOMPARE(window_->editText(), expected);
         }
         const auto selectedBefore = window_->browser().fileList().selectedRow();

@@ -5,7 +5,10 @@
 #include "ui/qt/ByteLineEdit.h"
 #include "ui/qt/ByteMemo.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 
 namespace {
 
@@ -32,6 +35,40 @@ void perform(QWidget* control, const Edit& edit, bool memo)
         QTest::keyClick(control, Qt::Key_Backspace);
     else
         QTest::keyClicks(control, QStringLiteral("x"));
+}
+
+// Where each line of a memo's text begins once it is laid out at its width.
+QList<int> lineStarts(QPlainTextEdit& memo)
+{
+    QList<int> starts;
+    QTextDocument* document = memo.document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        document->documentLayout()->blockBoundingRect(block);
+        for (int line = 0; line < block.layout()->lineCount(); ++line)
+            starts << block.position() + block.layout()->lineAt(line).textStart();
+    }
+    return starts;
+}
+
+// Both as in the window: no scroll bars to take the width away.
+void withoutScrollBars(QPlainTextEdit& memo)
+{
+    memo.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo.resize(185, 21);
+}
+
+// A memo as Qt wraps it by default: at word boundaries, and anywhere within a
+// word too long for a line.
+QList<int> wordWrappedLineStarts(const QString& text)
+{
+    QPlainTextEdit reference;
+    withoutScrollBars(reference);
+    reference.show();
+    if (!QTest::qWaitForWindowExposed(&reference))
+        return {};
+    reference.setPlainText(text);
+    return lineStarts(reference);
 }
 
 }  // namespace
@@ -110,6 +147,42 @@ private slots:
         QCOMPARE(QByteArray::fromStdString(line.bytes()), bytes);
         perform(&line, edit, false);
         QCOMPARE(QByteArray::fromStdString(line.bytes()), expected);
+    }
+
+    // However the memo lays its text out, its lines break where a memo that
+    // wraps at word boundaries (and anywhere in a longer word) breaks them,
+    // before and after an edit.
+    void wrapsAsAtWordBoundaries_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("typed");
+        const QByteArray word(400, 'x');
+        QTest::newRow("one long word") << word << QStringLiteral(" ");
+        QTest::newRow("long words on lines") << word + "\r\n" + word << QStringLiteral("-");
+        QTest::newRow("a path") << QByteArray("/home/player/Games/Game Boy/DBoy emulator/") + word << QStringLiteral("y");
+        QTest::newRow("a long word among short ones") << "a few words " + word + " and more" << QStringLiteral("z");
+        QTest::newRow("a no-break space") << word + "\xC2\xA0" + word << QStringLiteral("x");
+    }
+
+    void wrapsAsAtWordBoundaries()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, typed);
+        qmel::ByteMemo memo;
+        withoutScrollBars(memo);
+        memo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&memo));
+        memo.setBytes(bytes.toStdString());
+        const QList<int> starts = lineStarts(memo);
+        QVERIFY(starts.size() > 2);
+        QCOMPARE(starts, wordWrappedLineStarts(memo.document()->toRawText()));
+
+        // In the middle of the first line's word.
+        QTest::keyClick(&memo, Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i < 20; ++i)
+            QTest::keyClick(&memo, Qt::Key_Right);
+        QTest::keyClicks(&memo, typed);
+        QCOMPARE(lineStarts(memo), wordWrappedLineStarts(memo.document()->toRawText()));
     }
 
     // A new line typed into a memo is CR LF, whatever key made it.

@@ -4,6 +4,7 @@
 #include "platform/WildcardMatch.h"
 #include "ui/browser/NameOrder.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace qmel {
@@ -117,20 +118,21 @@ void FileList::refreshFrom(std::optional<DirectoryListing> listing)
     else
         platform_.listDirectory(directory_, entries);
     const std::vector<MaskPiece> pieces = maskPieces(mask_);
-    for (auto& entry : entries) {
+    // A name gets a row for every pattern it matches. The rows are sorted as
+    // views of the listing's names, then copied once, in order, into room
+    // made to their measure.
+    std::vector<std::string_view> names;
+    names.reserve(entries.size());
+    for (const DirectoryEntry& entry : entries) {
         if (!isListedFile(entry))
             continue;
-        // A name gets a row for every pattern it matches; the sort puts the
-        // rows in their places, so the order they are added in does not count.
-        std::size_t matches = 0;
-        for (const MaskPiece& piece : pieces)
-            matches += piece.matches(entry.name);
-        for (std::size_t i = 1; i < matches; ++i)
-            rows_.push_back(entry.name);
-        if (matches > 0)
-            rows_.push_back(std::move(entry.name));
+        for (const MaskPiece& piece : pieces) {
+            if (piece.matches(entry.name))
+                names.push_back(entry.name);
+        }
     }
-    sortIgnoringCase(rows_);
+    std::sort(names.begin(), names.end(), lessIgnoringCase);
+    rows_.assign(names);
     notify(observers_.rowsChanged);
     notify(observers_.selectionChanged);
     reportSelection();
@@ -169,7 +171,7 @@ void FileList::doubleClickAt(std::optional<std::size_t> row)
 void FileList::reportSelection()
 {
     lastReportedRow_ = selectedRow_;
-    fileEdit_.setFileEditText(selectedRow_ ? rows_[*selectedRow_] : mask_);
+    fileEdit_.setFileEditText(selectedRow_ ? std::string(rows_[*selectedRow_]) : mask_);
 }
 
 }  // namespace qmel

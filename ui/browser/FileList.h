@@ -7,6 +7,7 @@
 #include "ui/browser/DirectoryListing.h"
 #include "ui/browser/FileEdit.h"
 #include "ui/browser/ListObservers.h"
+#include "ui/browser/NameRows.h"
 
 #include <functional>
 #include <optional>
@@ -30,7 +31,7 @@ public:
     const std::string& directory() const { return directory_; }
     const std::string& mask() const { return mask_; }
     // Rows are raw file names, sorted without regard to letter case.
-    const std::vector<std::string>& rows() const { return rows_; }
+    const NameRows& rows() const { return rows_; }
     std::optional<std::size_t> selectedRow() const { return selectedRow_; }
     std::optional<std::size_t> lastReportedRow() const { return lastReportedRow_; }
 
@@ -70,7 +71,7 @@ private:
     std::string directory_;
     std::string mask_ = defaultMask;
     bool windowCreated_ = false;
-    std::vector<std::string> rows_;
+    NameRows rows_;
     std::optional<std::size_t> selectedRow_;
     std::optional<std::size_t> lastReportedRow_;
 };

@@ -1,6 +1,7 @@
 #include "ui/browser/NameOrder.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace qmel {
 
@@ -15,7 +16,12 @@ unsigned char foldCase(char c)
 int compareIgnoringCase(std::string_view a, std::string_view b)
 {
     const std::size_t common = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < common; ++i) {
+    std::size_t i = 0;
+    // Names in a folder share long beginnings, and equal bytes are equal
+    // ignoring case too: those go eight at a time.
+    while (i + 8 <= common && std::memcmp(a.data() + i, b.data() + i, 8) == 0)
+        i += 8;
+    for (; i < common; ++i) {
         const unsigned char x = foldCase(a[i]);
         const unsigned char y = foldCase(b[i]);
         if (x != y)
@@ -31,12 +37,16 @@ bool equalIgnoringCase(std::string_view a, std::string_view b)
     return a.size() == b.size() && compareIgnoringCase(a, b) == 0;
 }
 
+bool lessIgnoringCase(std::string_view a, std::string_view b)
+{
+    const int order = compareIgnoringCase(a, b);
+    return order != 0 ? order < 0 : a < b;
+}
+
 void sortIgnoringCase(std::vector<std::string>& names)
 {
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        const int order = compareIgnoringCase(a, b);
-        return order != 0 ? order < 0 : a < b;
-    });
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return lessIgnoringCase(a, b); });
 }
 
 }  // namespace qmel

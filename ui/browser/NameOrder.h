@@ -13,6 +13,8 @@ namespace qmel {
 // <0, 0 or >0; ASCII letters compare regardless of case, other bytes by value.
 int compareIgnoringCase(std::string_view a, std::string_view b);
 bool equalIgnoringCase(std::string_view a, std::string_view b);
+// The list order: ignoring case, and by bytes where that finds them equal.
+bool lessIgnoringCase(std::string_view a, std::string_view b);
 
 // Sorts ignoring case; names equal that way keep a fixed order (by bytes).
 void sortIgnoringCase(std::vector<std::string>& names);

@@ -15,6 +15,8 @@ AboutPicture::AboutPicture(const QString& resource, QWidget* parent) : QWidget(p
     QBuffer buffer(&stream_);
     buffer.open(QIODevice::ReadOnly);
     QImageReader header(&buffer, "jpeg");
+    // The JPEG reader alone: asked to guess, Qt loads every image plugin.
+    header.setAutoDetectImageFormat(false);
     pictureSize_ = header.size();
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
@@ -22,8 +24,13 @@ AboutPicture::AboutPicture(const QString& resource, QWidget* parent) : QWidget(p
 
 void AboutPicture::paintEvent(QPaintEvent*)
 {
-    if (decoded_.isNull() && !stream_.isEmpty())
-        decoded_.loadFromData(stream_, "jpeg");
+    if (decoded_.isNull() && !stream_.isEmpty()) {
+        QBuffer buffer(&stream_);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, "jpeg");
+        reader.setAutoDetectImageFormat(false);
+        decoded_ = reader.read();
+    }
     if (decoded_.isNull())
         return;
     // Drawn at its pixel size: the density stored in the file changes nothing.

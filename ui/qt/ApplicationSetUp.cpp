@@ -6,9 +6,11 @@
 #include "ui/FailureReport.h"
 #include "ui/qt/Accessibility.h"
 #include "ui/qt/HintStyle.h"
+#include "ui/qt/browser/ResourceImage.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QPixmap>
 
 namespace qmel {
 
@@ -22,7 +24,7 @@ void setUpApplication(QApplication& application)
     // Every size the window manager and the task switcher may ask for.
     QIcon icon;
     for (const char* size : {"-16", "-32", "", "-64", "-128"})
-        icon.addFile(QStringLiteral(":/qmel%1.png").arg(QLatin1String(size)));
+        icon.addPixmap(QPixmap::fromImage(resourceImage(QStringLiteral(":/qmel%1.png").arg(QLatin1String(size)), "png")));
     application.setWindowIcon(icon);
     // The window shows its own caption; failure boxes carry ApplicationTitle.
     setFailureBox(&showFailureBox);

@@ -17,6 +17,8 @@ public:
     std::string bytes() const;
 
 private:
+    void chooseWrap(const QString& text);
+
     std::string bytes_;
 };
 

@@ -108,8 +108,10 @@ void BrowserControls::showFileRows()
     SendMessageA(fileList_, WM_SETREDRAW, FALSE, 0);
     SendMessageA(fileList_, LB_RESETCONTENT, 0, 0);
     // In the rules' order, which is the sorted one.
-    for (const std::string& name : browser_.fileList().rows())
+    for (const std::string_view row : browser_.fileList().rows()) {
+        const std::string name(row);
         SendMessageA(fileList_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    }
     showFileSelection();
     SendMessageA(fileList_, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(fileList_, nullptr, TRUE);

@@ -71,7 +71,7 @@ private:
     void startFrame();
     QPoint centreOfRow(QListView* view, int row);
     void doubleClickRow(QListView* view, int row);
-    int rowNamed(const std::vector<std::string>& rows, const std::string& name);
+    int rowNamed(const NameRows& rows, const std::string& name);
     int subdirectoryRow(const std::string& name);
 
     std::unique_ptr<test::TempDir> tree_;
@@ -137,10 +137,13 @@ void BrowserWidgetsTest::doubleClickRow(QListView* view, int row)
     QTest::mouseDClick(frame_->window.windowHandle(), Qt::LeftButton, {}, inWindow);
 }
 
-int BrowserWidgetsTest::rowNamed(const std::vector<std::string>& rows, const std::string& name)
+int BrowserWidgetsTest::rowNamed(const NameRows& rows, const std::string& name)
 {
-    const auto found = std::find(rows.begin(), rows.end(), name);
-    return found == rows.end() ? -1 : static_cast<int>(found - rows.begin());
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        if (rows[row] == name)
+            return static_cast<int>(row);
+    }
+    return -1;
 }
 
 int BrowserWidgetsTest::subdirectoryRow(const std::string& name)

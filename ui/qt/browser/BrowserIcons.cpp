@@ -1,5 +1,7 @@
 #include "ui/qt/browser/BrowserIcons.h"
 
+#include "ui/qt/browser/ResourceImage.h"
+
 #include <QBitmap>
 #include <QImage>
 #include <QPixmap>
@@ -11,7 +13,7 @@ namespace {
 // is the see-through one.
 QPixmap transparentByBottomLeft(const QString& resource, qreal devicePixelRatio)
 {
-    const QImage image(resource);
+    const QImage image = resourceImage(resource, "bmp");
     if (image.isNull())
         return {};
     QPixmap pixmap = QPixmap::fromImage(image);

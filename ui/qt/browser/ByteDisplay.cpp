@@ -2,12 +2,12 @@
 
 namespace qmel {
 
-QString displayText(const std::string& bytes)
+QString displayText(std::string_view bytes)
 {
     return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
-QString lowerCaseDisplayText(const std::string& bytes)
+QString lowerCaseDisplayText(std::string_view bytes)
 {
     return displayText(bytes).toLower();
 }

@@ -6,11 +6,11 @@
 
 #include <QString>
 
-#include <string>
+#include <string_view>
 
 namespace qmel {
 
-QString displayText(const std::string& bytes);
-QString lowerCaseDisplayText(const std::string& bytes);
+QString displayText(std::string_view bytes);
+QString lowerCaseDisplayText(std::string_view bytes);
 
 }  // namespace qmel
