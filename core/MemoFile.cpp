@@ -20,14 +20,18 @@ std::string readFileToMemoText(Platform& platform, const std::string& name)
     case ReadStatus::CannotOpen: throw EFOpenError(name);
     case ReadStatus::TooLarge: throw EInvalidOperation();
     }
-    std::string_view text = bytes;
-    text = text.substr(0, text.find('\0'));
-    std::string memoText = normalizeLineBreaks(text);
-    // Lone line breaks grow by one byte each, so a file within the capacity
-    // can still give a text beyond it.
-    if (memoText.size() > MemoCapacity)
+    if (!memoTextFits(bytes))
         throw EInvalidOperation();
-    return memoText;
+    std::string_view text = bytes;
+    return normalizeLineBreaks(text.substr(0, text.find('\0')));
+}
+
+bool memoTextFits(std::string_view memoBytes)
+{
+    // Lone line breaks grow by one byte each as they are read, so a file
+    // within the capacity can still give a text beyond it.
+    return memoBytes.size() <= MemoCapacity &&
+           normalizeLineBreaks(memoBytes.substr(0, memoBytes.find('\0'))).size() <= MemoCapacity;
 }
 
 void writeMemoTextToFile(Platform& platform, const std::string& fullName, const std::string& text)

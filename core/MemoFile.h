@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace qmel {
 
@@ -16,6 +17,11 @@ namespace qmel {
 // at this size the window shows a full memo in well under a second, at 1 MB it
 // took minutes. A larger settings file is refused before it is read.
 inline constexpr std::size_t MemoCapacity = 32 * 1024;
+
+// Whether a memo holding memoBytes may keep them: the file a save makes of
+// them is one the file-to-memo read takes back. Both windows refuse typing
+// and pasting beyond this.
+bool memoTextFits(std::string_view memoBytes);
 
 // True when name, matched ignoring ASCII case, is a regular file with a
 // modification time in the years 1980 to 2107.

@@ -1,5 +1,9 @@
 #include "ui/ByteText.h"
 
+#include "core/MemoFile.h"
+
+#include <algorithm>
+
 namespace qmel {
 
 namespace {
@@ -179,6 +183,38 @@ std::string memoBytesFromText(std::u16string_view text)
         bytes += "\r\n";
         return true;
     });
+}
+
+}  // namespace qmel
+
+namespace qmel {
+
+std::size_t memoInsertionThatFits(std::u16string_view text, std::size_t from, std::size_t to,
+                                  std::u16string_view insert)
+{
+    to = std::min(to, text.size());
+    from = std::min(from, to);
+    auto fits = [&](std::size_t length) {
+        std::u16string edited(text.substr(0, from));
+        edited.append(insert.substr(0, length));
+        edited.append(text.substr(to));
+        return memoTextFits(memoBytesFromText(edited));
+    };
+    // A longer part never takes fewer bytes, so the longest that fits is
+    // found by halving.
+    std::size_t low = 0;
+    std::size_t high = insert.size();
+    if (fits(high))
+        return high;
+    while (low + 1 < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        (fits(middle) ? low : high) = middle;
+    }
+    // Never half a surrogate pair.
+    if (low > 0 && low < insert.size() && insert[low - 1] >= 0xD800 && insert[low - 1] <= 0xDBFF &&
+        insert[low] >= 0xDC00 && insert[low] <= 0xDFFF)
+        --low;
+    return fits(low) ? low : 0;
 }
 
 }  // namespace qmel

@@ -1,6 +1,7 @@
 #include "ui/win32/QMel_Source.h"
 
 #include "core/Launches.h"
+#include "core/MemoFile.h"
 #include "core/Settings.h"
 #include "platform/Platform.h"
 #include "ui/FailureReport.h"
@@ -129,6 +130,11 @@ void TQMel_V1_by_Tavik::buildControls()
             SendMessageA(created, WM_SETFONT, reinterpret_cast<WPARAM>(windowFont_), FALSE);
     }
     SetWindowSubclass(About, aboutBoxProc, 0, reinterpret_cast<DWORD_PTR>(Handle));
+    // Typing and pasting stop at what a settings file can hold, so a save
+    // never writes a file the next start refuses. Line breaks count two, as
+    // in the file.
+    for (HWND memo : {Memo1, Memo2})
+        SendMessageA(memo, EM_SETLIMITTEXT, qmel::MemoCapacity, 0);
 
     SendMessageA(Memo3, WM_SETFONT, reinterpret_cast<WPARAM>(aboutFont_), FALSE);
     std::string aboutText;
