@@ -6,6 +6,7 @@
 #include "support/TempDir.h"
 #include "tests/browser/RecordingFileEdit.h"
 #include "support/ChildProcess.h"
+#include "support/posix/PrivateFstab.h"
 #include "ui/browser/RomBrowser.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +70,9 @@ protected:
             if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
                 mount("qmel-test", volume.c_str(), "tmpfs", 0, "size=64k") != 0)
                 return {test::SkipMarker, "cannot mount a tmpfs here (needs CAP_SYS_ADMIN)"};
+            // Shown as a volume, as a stick would be: fstab asks for it.
+            if (!test::usePrivateFstab(fstabDir, "qmel-test " + volume + " tmpfs size=64k,x-gvfs-show 0 0\n"))
+                return {test::SkipMarker, "cannot put an fstab of the test's own in place"};
             tree.write("vol/roms/zelda.gbc", "rom");
             tree.makeDirectory("vol/roms/save");
             if (chdir(tree.path().c_str()) != 0)
@@ -115,6 +119,7 @@ protected:
     }
 
     TempDir tree;
+    TempDir fstabDir;
     const std::string volume = tree / "vol";
     const std::string roms = volume + "/roms";
 };

@@ -4,6 +4,7 @@
 #include "platform/Platform.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
+#include "support/posix/PrivateFstab.h"
 
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -29,6 +30,9 @@ TEST(MountCache, FollowsMountsAndUnmountsMadeAfterTheFirstRead)
     const auto result = test::runInChild([&]() -> std::vector<std::string> {
         if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
             return {test::SkipMarker, "cannot make a mount namespace here (needs CAP_SYS_ADMIN)"};
+        // A RAM disk is the system's own unless fstab asks to show it.
+        if (!test::usePrivateFstab(dir, "qmel-test " + point + " tmpfs size=64k,x-gvfs-show 0 0\n"))
+            return {test::SkipMarker, "cannot put an fstab of the test's own in place"};
         std::vector<std::string> seen;
         seen.push_back(showsVolume(point) ? "shown" : "absent");
         if (mount("qmel-test", point.c_str(), "tmpfs", 0, "size=64k") != 0)
