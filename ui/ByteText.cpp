@@ -200,21 +200,12 @@ std::size_t memoInsertionThatFits(std::u16string_view text, std::size_t from, st
         edited.append(text.substr(to));
         return memoTextFits(memoBytesFromText(edited));
     };
-    // A longer part never takes fewer bytes, so the longest that fits is
-    // found by halving.
-    std::size_t low = 0;
-    std::size_t high = insert.size();
-    if (fits(high))
-        return high;
-    while (low + 1 < high) {
-        const std::size_t middle = low + (high - low) / 2;
-        (fits(middle) ? low : high) = middle;
-    }
+    std::size_t taken = longestFittingPart(insert.size(), fits);
     // Never half a surrogate pair.
-    if (low > 0 && low < insert.size() && insert[low - 1] >= 0xD800 && insert[low - 1] <= 0xDBFF &&
-        insert[low] >= 0xDC00 && insert[low] <= 0xDFFF)
-        --low;
-    return fits(low) ? low : 0;
+    if (taken > 0 && taken < insert.size() && insert[taken - 1] >= 0xD800 && insert[taken - 1] <= 0xDBFF &&
+        insert[taken] >= 0xDC00 && insert[taken] <= 0xDFFF)
+        --taken;
+    return taken;
 }
 
 }  // namespace qmel
