@@ -251,8 +251,9 @@ TEST_F(WindowTest, TabAndShiftTabWalkTheRingFromStart)
 
 // Neither memo takes more than a settings file the next start reads back:
 // a key beyond the capacity is refused, a line break counts two, and a
-// paste of 60,000 characters is cut to the capacity. Each refusal is seen
-// through the key after it, which the system delivers in order.
+// paste is cut to what fits. Each refusal is seen
+// through the key after it, which the system delivers in order. (The
+// 60,000-character paste is the Linux memo's test; the rule is the same.)
 TEST_F(WindowTest, MemosStopAtWhatALoadTakesBack)
 {
     const std::string nearlyFull(qmel::MemoCapacity - 1, 'x');
@@ -261,18 +262,20 @@ TEST_F(WindowTest, MemosStopAtWhatALoadTakesBack)
         window_->setMemoText(memo, nearlyFull);
         SetFocus(edit);
         SendMessageA(edit, EM_SETSEL, nearlyFull.size(), nearlyFull.size());
-        pressKey('Y');  // the last byte
+        pressKey('Y');  // a y, the last byte
         pressKey('Z');  // beyond the capacity
         pressKey(VK_BACK);
         EXPECT_TRUE(waitFor([&] { return window_->memoText(memo) == nearlyFull; }))
             << "after Y, Z and Backspace the memo holds " << window_->memoText(memo).size() << " bytes";
         pressKey(VK_RETURN);  // CR LF: two bytes where one is left
-        pressKey('Q');
-        EXPECT_TRUE(waitFor([&] { return window_->memoText(memo) == nearlyFull + "Q"; }))
+        pressKey('Q');  // a q: no Shift
+        EXPECT_TRUE(waitFor([&] { return window_->memoText(memo) == nearlyFull + "q"; }))
             << "after Return and Q the memo holds " << window_->memoText(memo).size() << " bytes, ending in "
             << testing::PrintToString(window_->memoText(memo).substr(window_->memoText(memo).size() - 3));
 
-        const std::string pasted(60000, 'r');
+        // A paste into the last byte: its first letter, not half its line break.
+        window_->setMemoText(memo, nearlyFull);
+        const std::string pasted = "a\r\nbc";
         ASSERT_TRUE(OpenClipboard(window_->Handle));
         EmptyClipboard();
         HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, pasted.size() + 1);
@@ -281,9 +284,9 @@ TEST_F(WindowTest, MemosStopAtWhatALoadTakesBack)
         GlobalUnlock(block);
         SetClipboardData(CF_TEXT, block);
         CloseClipboard();
-        SendMessageA(edit, EM_SETSEL, 0, -1);
+        SendMessageA(edit, EM_SETSEL, nearlyFull.size(), nearlyFull.size());
         SendMessageA(edit, WM_PASTE, 0, 0);
-        EXPECT_EQ(window_->memoText(memo), std::string(qmel::MemoCapacity, 'r'));
+        EXPECT_EQ(window_->memoText(memo), nearlyFull + "a");
         EXPECT_TRUE(qmel::memoTextFits(window_->memoText(memo)));
     }
 }
