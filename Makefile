@@ -1,13 +1,16 @@
 # Thin wrapper over CMake. `make run` builds and starts QMel in the current
 # directory (its settings files are read from there), with only what building
 # and running need; `make test` builds and runs every test. Each target first
-# installs the package lists it needs (scripts/deps/*.txt).
-BUILD ?= build
+# installs the package lists it needs (scripts/deps/*.txt). Everything is
+# found beside this file and built there, so `make -f CHECKOUT/Makefile run`
+# works from any directory and starts QMel in that directory.
+ROOT := $(patsubst %/,%,$(dir $(abspath $(lastword $(MAKEFILE_LIST)))))
+BUILD ?= $(ROOT)/build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-WINDOWS_BUILD ?= build-windows
-WINDOWS32_BUILD ?= build-windows32
+WINDOWS_BUILD ?= $(ROOT)/build-windows
+WINDOWS32_BUILD ?= $(ROOT)/build-windows32
 
 .PHONY: all deps deps-run deps-package deps-windows configure configure-program build program run test check \
 	package bench fuzz sanitize clean windows windows-check windows32 windows32-check
@@ -15,33 +18,33 @@ WINDOWS32_BUILD ?= build-windows32
 all: build
 
 deps-run:
-	@bash scripts/install-deps.sh run
+	@bash $(ROOT)/scripts/install-deps.sh run
 
 deps-package:
-	@bash scripts/install-deps.sh run package
+	@bash $(ROOT)/scripts/install-deps.sh run package
 
 # Everything the suite needs on Linux.
 deps:
-	@bash scripts/install-deps.sh run package test
+	@bash $(ROOT)/scripts/install-deps.sh run package test
 
 deps-windows:
-	@bash scripts/install-deps.sh run package test windows
+	@bash $(ROOT)/scripts/install-deps.sh run package test windows
 
 # The program alone: no tests, no benchmark.
 configure-program: deps-run
-	cmake -S . -B $(BUILD) -DQMEL_BUILD_TESTS=OFF -DQMEL_BUILD_BENCHMARKS=OFF $(CMAKE_FLAGS)
+	cmake -S $(ROOT) -B $(BUILD) -DQMEL_BUILD_TESTS=OFF -DQMEL_BUILD_BENCHMARKS=OFF $(CMAKE_FLAGS)
 
 program: configure-program
 	cmake --build $(BUILD) -j $(JOBS) --target qmel
 
 configure: deps
-	cmake -S . -B $(BUILD) -DQMEL_BUILD_TESTS=ON -DQMEL_BUILD_BENCHMARKS=ON $(CMAKE_FLAGS)
+	cmake -S $(ROOT) -B $(BUILD) -DQMEL_BUILD_TESTS=ON -DQMEL_BUILD_BENCHMARKS=ON $(CMAKE_FLAGS)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: program
-	@bash scripts/run.sh $(BUILD)/app/qmel
+	@bash $(ROOT)/scripts/run.sh $(BUILD)/app/qmel
 
 # Everything CI runs: the suite, the suite again under sanitizers, and a
 # short run of every fuzz target. Every stage runs even when one before it
@@ -54,7 +57,7 @@ test:
 	for stage in $(TEST_STAGES); do \
 		target=$${stage%%@*}; variables=; \
 		case $$stage in *@*) variables=$${stage#*@} ;; esac; \
-		if $(MAKE) $$target $$variables; then result=passed; else result=FAILED; failed=1; fi; \
+		if $(MAKE) -f $(ROOT)/Makefile $$target $$variables; then result=passed; else result=FAILED; failed=1; fi; \
 		summary="$$summary  $$target$${variables:+ $$variables}: $$result\n"; \
 	done; \
 	printf '\nmake test, stage by stage:\n%b' "$$summary"; \
@@ -63,7 +66,7 @@ test:
 # The 64-bit Windows program, cross-built with MinGW-w64, and its tests
 # under Wine; its installer carries the 32-bit program too.
 windows: deps-windows windows32
-	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	cmake -S $(ROOT) -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(ROOT)/cmake/mingw-w64-x86_64.cmake \
 		-DQMEL_32BIT_PROGRAM=$(abspath $(WINDOWS32_BUILD))/qmel.exe $(CMAKE_FLAGS)
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
@@ -73,12 +76,12 @@ windows-check: windows
 # The 32-bit Windows program, for 32-bit Windows, and its portable suites
 # and its DOS emulator start under 32-bit Wine.
 windows32: deps-windows
-	cmake -S . -B $(WINDOWS32_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake $(CMAKE_FLAGS)
+	cmake -S $(ROOT) -B $(WINDOWS32_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(ROOT)/cmake/mingw-w64-i686.cmake $(CMAKE_FLAGS)
 	cmake --build $(WINDOWS32_BUILD) -j $(JOBS)
 
 # A machine that runs no 32-bit programs skips these suites, and says why first.
 windows32-check: windows32
-	@bash scripts/wine-run.sh $(WINDOWS32_BUILD)/wine --runs-32-bit || true
+	@bash $(ROOT)/scripts/wine-run.sh $(WINDOWS32_BUILD)/wine --runs-32-bit || true
 	cd $(WINDOWS32_BUILD) && ctest --output-on-failure -j $(JOBS) -L '^windows32$$'
 
 # The suite alone, for a quick run while working.
@@ -88,10 +91,10 @@ check: build
 FUZZ_SECONDS ?= 600
 
 fuzz: deps
-	bash fuzz/run-all.sh $(FUZZ_SECONDS)
+	bash $(ROOT)/fuzz/run-all.sh $(FUZZ_SECONDS)
 
 sanitize: deps
-	bash scripts/ci-sanitizers.sh
+	bash $(ROOT)/scripts/ci-sanitizers.sh
 
 bench: build
 	$(BUILD)/bench/qmel_bench

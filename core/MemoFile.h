@@ -6,7 +6,9 @@
 #include "platform/Platform.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace qmel {
 
@@ -16,6 +18,21 @@ namespace qmel {
 // at this size the window shows a full memo in well under a second, at 1 MB it
 // took minutes. A larger settings file is refused before it is read.
 inline constexpr std::size_t MemoCapacity = 32 * 1024;
+
+// Whether a memo holding memoBytes may keep them: the file a save makes of
+// them is one the file-to-memo read takes back. Both windows refuse typing
+// and pasting beyond this.
+bool memoTextFits(std::string_view memoBytes);
+
+// The longest part, up to length, for which fitsWith(part) holds; a longer
+// part never fits where a shorter one does not. 0 when none does.
+std::size_t longestFittingPart(std::size_t length, const std::function<bool(std::size_t)>& fitsWith);
+
+// How many bytes of insert can take the place of memoBytes[from, to) so that
+// the memo still fits: all of them when they fit, none when nothing does. A
+// paste beyond the capacity is cut to what fits; a key beyond it is refused.
+std::size_t memoInsertionThatFits(std::string_view memoBytes, std::size_t from, std::size_t to,
+                                  std::string_view insert);
 
 // True when name, matched ignoring ASCII case, is a regular file with a
 // modification time in the years 1980 to 2107.

@@ -29,28 +29,29 @@ public:
         check(!mount.fileSystemType.starts_with("fuse"));
         return mount.major % 2 == 0;
     }
+    bool mayEnter(const std::string& directory) override
+    {
+        // Only the directories of the user's media are looked at.
+        check(within(directory, "/media") || within(directory, "/run/media"));
+        return directory.size() % 3 != 0;
+    }
 };
 
-// Kernel file systems that hold no user files.
+// File systems of the system, never shown without fstab asking.
 bool isPseudoFileSystem(std::string_view type)
 {
     static constexpr std::string_view pseudo[] = {
         "proc",     "sysfs",      "cgroup",   "cgroup2",   "devpts",   "devtmpfs",    "mqueue",
         "debugfs",  "tracefs",    "securityfs", "pstore",  "bpf",      "configfs",    "fusectl",
-        "hugetlbfs", "binfmt_misc", "efivarfs", "nsfs",    "rpc_pipefs", "autofs",
+        "hugetlbfs", "binfmt_misc", "efivarfs", "nsfs",    "rpc_pipefs", "autofs", "tmpfs",
     };
     return std::find(std::begin(pseudo), std::end(pseudo), type) != std::end(pseudo);
 }
 
-bool within(std::string_view path, std::string_view directory)
+// Where the user's media are mounted, for the user "u" at home in /home/u.
+bool inUsersPlace(std::string_view path)
 {
-    return path.starts_with(directory) && (path.size() == directory.size() || path[directory.size()] == '/');
-}
-
-bool inSystemArea(std::string_view path)
-{
-    return within(path, "/proc") || within(path, "/sys") || within(path, "/dev") ||
-           (within(path, "/run") && !within(path, "/run/media"));
+    return path.starts_with("/media/") || path.starts_with("/run/media/u/") || path.starts_with("/home/u/");
 }
 
 // The entry a mount point shows: the last one mounted there.
@@ -72,7 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(entries.size() <= static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
 
     MadeUpFacts facts;
-    const std::vector<qmel::Volume> volumes = qmel::volumesFromMounts(entries, facts);
+    qmel::Desktop desktop;
+    desktop.userName = "u";
+    desktop.home = "/home/u";
+    const std::vector<qmel::Volume> volumes = qmel::volumesFromMounts(entries, desktop, facts);
 
     // "/" always comes first, then the others once each, in byte order.
     check(!volumes.empty() && volumes.front().root == "/");
@@ -89,7 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(mount != nullptr);
         check(volume.fileSystemType == mount->fileSystemType);
         check(!isPseudoFileSystem(volume.fileSystemType));
-        check(!inSystemArea(volume.root));
+        check(inUsersPlace(volume.root));
+        check(mount->root == "/" || mount->root.empty());
+        check(volume.root.find("/.") == std::string::npos);
         if (volume.kind == qmel::VolumeKind::Network)
             check(volume.networkName == mount->source);
         else

@@ -1,5 +1,9 @@
 #include "ui/ByteText.h"
 
+#include "core/MemoFile.h"
+
+#include <algorithm>
+
 namespace qmel {
 
 namespace {
@@ -179,6 +183,29 @@ std::string memoBytesFromText(std::u16string_view text)
         bytes += "\r\n";
         return true;
     });
+}
+
+}  // namespace qmel
+
+namespace qmel {
+
+std::size_t memoInsertionThatFits(std::u16string_view text, std::size_t from, std::size_t to,
+                                  std::u16string_view insert)
+{
+    to = std::min(to, text.size());
+    from = std::min(from, to);
+    auto fits = [&](std::size_t length) {
+        std::u16string edited(text.substr(0, from));
+        edited.append(insert.substr(0, length));
+        edited.append(text.substr(to));
+        return memoTextFits(memoBytesFromText(edited));
+    };
+    std::size_t taken = longestFittingPart(insert.size(), fits);
+    // Never half a surrogate pair.
+    if (taken > 0 && taken < insert.size() && insert[taken - 1] >= 0xD800 && insert[taken - 1] <= 0xDBFF &&
+        insert[taken] >= 0xDC00 && insert[taken] <= 0xDFFF)
+        --taken;
+    return taken;
 }
 
 }  // namespace qmel

@@ -9,6 +9,7 @@
 // way back (the way "surrogate escapes" work). Spaces of any kind are kept.
 
 #include <string>
+#include <cstddef>
 #include <string_view>
 
 namespace qmel {
@@ -27,5 +28,16 @@ std::u16string memoTextFromBytes(std::string_view bytes);
 // Each '\n', U+2028 and U+2029 (what the controls put for a line break) is
 // CR LF; the rest as bytesFromText.
 std::string memoBytesFromText(std::u16string_view text);
+
+}  // namespace qmel
+
+namespace qmel {
+
+// How much of insert (in UTF-16 units, never half a surrogate pair) can take
+// the place of text[from, to) so that the memo still fits (memoTextFits): all
+// of it when it fits, nothing when nothing does. A paste beyond the capacity
+// is cut to what fits; a typed character beyond it is refused.
+std::size_t memoInsertionThatFits(std::u16string_view text, std::size_t from, std::size_t to,
+                                  std::u16string_view insert);
 
 }  // namespace qmel

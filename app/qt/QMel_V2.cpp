@@ -2,6 +2,7 @@
 // settings before the window shows, runs the event loop and halts.
 
 #include "app/qt/Halt.h"
+#include "app/qt/NoDisplay.h"
 #include "platform/Platform.h"
 #include "ui/qt/ApplicationSetUp.h"
 #include "ui/qt/FailureBox.h"
@@ -13,7 +14,14 @@
 int main(int argc, char* argv[])
 {
     qmel::ignoreFileSizeSignal();
-    QApplication application(argc, argv);
+    // The program reads no command-line option: Qt gets the program's name
+    // alone, so "-geometry", "-reverse" or "-platform" change nothing.
+    // Qt keeps a reference to the count for the application's lifetime.
+    int qtArgumentCount = argc > 0 ? 1 : 0;
+    char* qtArguments[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+    qmel::holdStartupMessages();
+    QApplication application(qtArgumentCount, qtArguments);
+    qmel::startupSucceeded();
     qmel::setUpApplication(application);
 
     TQMel_V1_by_Tavik* window = nullptr;

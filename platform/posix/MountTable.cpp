@@ -45,14 +45,13 @@ bool isPseudoType(std::string_view type)
                         "nfsd", "rootfs"});
 }
 
-// The system's own runtime mounts live here; removable media mounted by the
-// desktop under /run/media are the exception.
-bool isSystemArea(std::string_view mountPoint)
+// What the desktop takes for the system's own, as GIO's system file system
+// types do: the kernel's, the RAM file systems of /run, /tmp and /dev/shm,
+// and the FUSE mounts of the desktop's own services (the sandbox's document
+// portal, GVfs's view of its shares).
+bool isSystemType(std::string_view type)
 {
-    if (pathIsWithin(mountPoint, "/run"))
-        return !pathIsWithin(mountPoint, "/run/media");
-    return pathIsWithin(mountPoint, "/proc") || pathIsWithin(mountPoint, "/sys") ||
-           pathIsWithin(mountPoint, "/dev");
+    return isPseudoType(type) || type == "tmpfs" || type == "fuse.portal" || type == "fuse.gvfsd-fuse";
 }
 
 bool isDeviceMount(const MountEntry& mount)
@@ -60,15 +59,70 @@ bool isDeviceMount(const MountEntry& mount)
     return mount.major != 0 || mount.source.starts_with("/dev/");
 }
 
-bool isShown(const MountEntry& mount)
+bool isStrictlyWithin(std::string_view path, std::string_view directory)
+{
+    return path != directory && pathIsWithin(path, directory);
+}
+
+// The options of the fstab line for this mount point, the first one.
+std::string_view fstabOptions(const Desktop& desktop, std::string_view mountPoint)
+{
+    for (const FstabEntry& line : desktop.fstab) {
+        if (line.mountPoint == mountPoint)
+            return line.options;
+    }
+    return {};
+}
+
+bool hasOption(std::string_view options, std::string_view name)
+{
+    while (!options.empty()) {
+        const std::size_t comma = std::min(options.find(','), options.size());
+        const std::string_view option = options.substr(0, comma);
+        if (option.substr(0, option.find('=')) == name)
+            return true;
+        options.remove_prefix(std::min(comma + 1, options.size()));
+    }
+    return false;
+}
+
+// Where a desktop mounts a user's media: under /media, under /run/media/USER
+// (any user's for root), or below the user's home. Media of another user, in
+// a directory closed to this one, are not this user's.
+bool isUsersPlace(const MountEntry& mount, const Desktop& desktop, DeviceFacts& facts)
+{
+    const std::string& point = mount.mountPoint;
+    const std::string runMedia = desktop.administrator ? "/run/media" : "/run/media/" + desktop.userName;
+    if (isStrictlyWithin(point, "/media") || (!desktop.userName.empty() && isStrictlyWithin(point, runMedia))) {
+        const std::string parent = point.substr(0, point.rfind('/'));
+        if ((isStrictlyWithin(parent, "/media") || isStrictlyWithin(parent, "/run/media")) && !facts.mayEnter(parent))
+            return false;
+        // A device's mount point is local: looking at it cannot hang.
+        return !mount.source.starts_with("/dev/") || facts.mayEnter(point);
+    }
+    return desktop.home.size() > 1 && isStrictlyWithin(point, desktop.home);
+}
+
+bool isShown(const MountEntry& mount, const Desktop& desktop, DeviceFacts& facts)
 {
     if (mount.mountPoint == "/")
         return true;
-    if (isSystemArea(mount.mountPoint))
-        return false;
-    if (isNetworkType(mount.fileSystemType) || isRamDiskType(mount.fileSystemType))
+    const std::string_view options = fstabOptions(desktop, mount.mountPoint);
+    if (hasOption(options, "x-gvfs-show"))
         return true;
-    return !isPseudoType(mount.fileSystemType) && isDeviceMount(mount);
+    if (hasOption(options, "x-gvfs-hide"))
+        return false;
+    if (isSystemType(mount.fileSystemType))
+        return false;
+    // A bind mount or a btrfs subvolume mounts part of a file system: a place
+    // that is reachable, or meant to be, through the mount of the whole.
+    if (!(mount.root == "/" || mount.root.empty()))
+        return false;
+    // A mount in a hidden directory is meant to stay out of sight (sandboxes'
+    // and AppImages' mounts, /home/u/.cache/...).
+    if (mount.mountPoint.find("/.") != std::string::npos)
+        return false;
+    return isUsersPlace(mount, desktop, facts);
 }
 
 std::vector<std::string_view> splitFields(std::string_view line)
@@ -167,7 +221,29 @@ std::vector<MountEntry> parseMountInfo(std::string_view text)
     return entries;
 }
 
-std::vector<MountEntry> shownMounts(const std::vector<MountEntry>& entries)
+std::vector<FstabEntry> parseFstab(std::string_view text)
+{
+    std::vector<FstabEntry> entries;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = std::min(text.find('\n', start), text.size());
+        std::string line(text.substr(start, end - start));
+        start = end + 1;
+        for (char& c : line) {
+            if (c == '\t')
+                c = ' ';
+        }
+        const std::vector<std::string_view> fields = splitFields(line);
+        // source mount-point type options [dump [pass]]
+        if (fields.size() < 4 || fields[0].starts_with('#'))
+            continue;
+        entries.push_back({decodeOctalEscapes(fields[1]), std::string(fields[3])});
+    }
+    return entries;
+}
+
+std::vector<MountEntry> shownMounts(const std::vector<MountEntry>& entries, const Desktop& desktop,
+                                    DeviceFacts& facts)
 {
     // The last mount on a mount point covers the earlier ones.
     std::map<std::string, const MountEntry*> topmost;
@@ -179,20 +255,22 @@ std::vector<MountEntry> shownMounts(const std::vector<MountEntry>& entries)
         shown.push_back(MountEntry{"/", "", "", 0, 0, ""});
     // The map orders by bytes, and "/" sorts before every other absolute path.
     for (const auto& [mountPoint, entry] : topmost) {
-        if (isShown(*entry))
+        if (isShown(*entry, desktop, facts))
             shown.push_back(*entry);
     }
     return shown;
 }
 
-std::vector<Volume> volumesFromMounts(const std::vector<MountEntry>& entries, DeviceFacts& facts)
+std::vector<Volume> volumesFromMounts(const std::vector<MountEntry>& entries, const Desktop& desktop,
+                                      DeviceFacts& facts)
 {
     std::vector<Volume> volumes;
-    for (const MountEntry& mount : shownMounts(entries)) {
+    for (const MountEntry& mount : shownMounts(entries, desktop, facts)) {
         // A whole file system's root is a directory; only a bind mount of a
-        // part of one can be a file. That must be asked of the file system
-        // itself, which is done only where no server can keep the answer.
-        // "/" is always a directory and always shown.
+        // part of one can be a file, and only fstab's x-gvfs-show shows one.
+        // That must be asked of the file system itself, which is done only
+        // where no server can keep the answer. "/" is always a directory and
+        // always shown.
         const bool wholeFileSystem = mount.root == "/" || mount.root.empty();
         if (mount.mountPoint != "/" && !wholeFileSystem && reachableLocally(entries, mount) &&
             !facts.mountsDirectory(mount))

@@ -31,6 +31,24 @@ std::string decodeOctalEscapes(std::string_view text);
 // Undoes the "\x20" escapes of the names in /dev/disk/by-label.
 std::string decodeHexEscapes(std::string_view text);
 
+// One line of /etc/fstab: where it mounts and with which options
+// ("defaults,x-gvfs-show"). The mount table does not keep options of the
+// x- kind; the desktop reads them from here.
+struct FstabEntry {
+    std::string mountPoint;  // escapes decoded
+    std::string options;
+};
+std::vector<FstabEntry> parseFstab(std::string_view text);
+
+// Whom the volumes are shown to and what the system says of its mount points:
+// a desktop shows the media mounted for its user.
+struct Desktop {
+    std::string userName;
+    std::string home;             // absolute, without a trailing slash
+    bool administrator = false;   // root sees the media of every user
+    std::vector<FstabEntry> fstab;
+};
+
 // What the system knows about the device of a local mount.
 class DeviceFacts {
 public:
@@ -40,18 +58,25 @@ public:
     // Whether what is mounted is a directory: a bind mount may put a file
     // over a file. Asked only where the answer comes from this machine alone.
     virtual bool mountsDirectory(const MountEntry& mount) = 0;
+    // Whether the user may list and enter directory. Asked only of the
+    // directories of media (under /media) and of local device mounts.
+    virtual bool mayEnter(const std::string& directory) = 0;
 };
 
-// The mounts a file manager shows: the root file system, mounts of block
-// devices, network mounts and RAM disks, never pseudo file systems or the
-// system's runtime mounts. One entry per mount point (the topmost mount),
-// "/" first, then by mount point bytes.
-std::vector<MountEntry> shownMounts(const std::vector<MountEntry>& entries);
+// The mounts a file manager shows, by the rules of GLib's GIO and of GVfs
+// (see the README): "/", mounts of the user's media (under /media,
+// /run/media/USER, or below the user's home) that mount a whole file system
+// of no system type, and what x-gvfs-show or x-gvfs-hide in /etc/fstab ask
+// for. One entry per mount point (the topmost mount), "/" first, then by
+// mount point bytes.
+std::vector<MountEntry> shownMounts(const std::vector<MountEntry>& entries, const Desktop& desktop,
+                                    DeviceFacts& facts);
 
 // shownMounts() as volumes, less the mounts of files. Facts are asked about
 // local device mounts only, and whether a mount holds a directory only when it
 // mounts part of a file system and every mount on the way to it is local.
-std::vector<Volume> volumesFromMounts(const std::vector<MountEntry>& entries, DeviceFacts& facts);
+std::vector<Volume> volumesFromMounts(const std::vector<MountEntry>& entries, const Desktop& desktop,
+                                      DeviceFacts& facts);
 
 // Whether path lies at or below directory, comparing whole components
 // ("/mnt/a" holds "/mnt/a/b" but not "/mnt/ab").

@@ -155,7 +155,7 @@ std::vector<Volume> PosixPlatform::volumes()
 
 std::string PosixPlatform::volumeRootOf(const std::string& directory)
 {
-    const std::vector<MountEntry> shown = shownMounts(readSystemMounts());
+    const std::vector<MountEntry> shown = systemShownMounts();
     const MountEntry* mount = mountHolding(shown, absolute(directory, *this));
     return mount ? mount->mountPoint : "/";
 }

@@ -6,7 +6,9 @@
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -39,28 +41,14 @@ std::string readWholeFile(const char* path)
     return text;
 }
 
-// Labels from /dev/disk/by-label, keyed by device number; devices from /sys.
+// Labels from /dev/disk/by-label, keyed by device number, read at the first
+// question about one; devices from /sys.
 class SystemDeviceFacts : public DeviceFacts {
 public:
-    SystemDeviceFacts()
-    {
-        const std::string directory = "/dev/disk/by-label";
-        DIR* dir = opendir(directory.c_str());
-        if (!dir)
-            return;
-        while (const dirent* entry = readdir(dir)) {
-            const std::string_view name = entry->d_name;
-            if (name == "." || name == "..")
-                continue;
-            struct stat device;
-            if (stat((directory + "/" + entry->d_name).c_str(), &device) == 0 && S_ISBLK(device.st_mode))
-                labels_[device.st_rdev] = decodeHexEscapes(name);
-        }
-        closedir(dir);
-    }
-
     std::string label(const MountEntry& mount) override
     {
+        if (!labelsRead_)
+            readLabels();
         dev_t device;
         if (!deviceNumber(mount, device))
             return {};
@@ -90,7 +78,27 @@ public:
         return stat(mount.mountPoint.c_str(), &st) != 0 || S_ISDIR(st.st_mode);
     }
 
+    bool mayEnter(const std::string& directory) override { return access(directory.c_str(), R_OK | X_OK) == 0; }
+
 private:
+    void readLabels()
+    {
+        labelsRead_ = true;
+        const std::string directory = "/dev/disk/by-label";
+        DIR* dir = opendir(directory.c_str());
+        if (!dir)
+            return;
+        while (const dirent* entry = readdir(dir)) {
+            const std::string_view name = entry->d_name;
+            if (name == "." || name == "..")
+                continue;
+            struct stat device;
+            if (stat((directory + "/" + entry->d_name).c_str(), &device) == 0 && S_ISBLK(device.st_mode))
+                labels_[device.st_rdev] = decodeHexEscapes(name);
+        }
+        closedir(dir);
+    }
+
     // Device file systems without a real device number (btrfs) name it as source.
     static bool deviceNumber(const MountEntry& mount, dev_t& device)
     {
@@ -106,6 +114,7 @@ private:
         return false;
     }
 
+    bool labelsRead_ = false;
     std::map<dev_t, std::string> labels_;
 };
 
@@ -181,10 +190,47 @@ std::vector<MountEntry> readSystemMounts()
     return cache.entries();
 }
 
+Desktop systemDesktop()
+{
+    // The account's own name and home, as the desktop session knows them;
+    // looked up once per user, as the account database may be remote.
+    static std::mutex mutex;
+    static std::optional<uid_t> knownUser;
+    static Desktop account;
+    Desktop desktop;
+    {
+        const std::lock_guard lock(mutex);
+        const uid_t user = getuid();
+        if (knownUser != user) {
+            account = Desktop{};
+            std::vector<char> buffer(16384);
+            passwd entry{};
+            passwd* found = nullptr;
+            if (getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) == 0 && found) {
+                account.userName = found->pw_name;
+                account.home = found->pw_dir;
+                while (account.home.size() > 1 && account.home.ends_with('/'))
+                    account.home.pop_back();
+            }
+            account.administrator = user == 0;
+            knownUser = user;
+        }
+        desktop = account;
+    }
+    desktop.fstab = parseFstab(readWholeFile("/etc/fstab"));
+    return desktop;
+}
+
+std::vector<MountEntry> systemShownMounts()
+{
+    SystemDeviceFacts facts;
+    return shownMounts(readSystemMounts(), systemDesktop(), facts);
+}
+
 std::vector<Volume> systemVolumes()
 {
     SystemDeviceFacts facts;
-    return volumesFromMounts(readSystemMounts(), facts);
+    return volumesFromMounts(readSystemMounts(), systemDesktop(), facts);
 }
 
 }  // namespace qmel

@@ -12,6 +12,11 @@ namespace qmel {
 // only after the kernel reports a mount or unmount, and device facts from
 // /dev/disk/by-label and /sys/dev/block.
 std::vector<MountEntry> readSystemMounts();
+// This user and /etc/fstab, read at each call (fstab is small, and changes
+// without a mount).
+Desktop systemDesktop();
+// What a file manager shows of the live system.
+std::vector<MountEntry> systemShownMounts();
 std::vector<Volume> systemVolumes();
 
 }  // namespace qmel

@@ -144,10 +144,10 @@ start_session() {
 # the next run's are looked for.
 screen_clear() { ! xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q '0x'; }
 
-start_qmel() {  # start_qmel START-UP-DIRECTORY
+start_qmel() {  # start_qmel START-UP-DIRECTORY [ARGUMENT...]
     wait_until "the windows of the last run to go away" screen_clear
     remember_screen
-    (cd "$1" && exec "$qmel") >"$work/qmel.log" 2>&1 &
+    (cd "$1" && exec "$qmel" "${@:2}") >"$work/qmel.log" 2>&1 &
     qmel_pid=$!
 }
 

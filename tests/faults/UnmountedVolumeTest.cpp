@@ -7,6 +7,7 @@
 #include "tests/browser/RecordingFileEdit.h"
 #include "support/ChildProcess.h"
 #include "support/MountNamespace.h"
+#include "support/posix/PrivateFstab.h"
 #include "ui/browser/RomBrowser.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,9 @@ protected:
                 missing = test::mountHere("qmel-test", volume, "tmpfs", 0, "size=64k");
             if (!missing.empty())
                 return {test::SkipMarker, missing};
+            // Shown as a volume, as a stick would be: fstab asks for it.
+            if (!test::usePrivateFstab(fstabDir, "qmel-test " + volume + " tmpfs size=64k,x-gvfs-show 0 0\n"))
+                return {test::SkipMarker, "cannot put an fstab of the test's own in place"};
             tree.write("vol/roms/zelda.gbc", "rom");
             tree.makeDirectory("vol/roms/save");
             if (chdir(tree.path().c_str()) != 0)
@@ -117,6 +121,7 @@ protected:
     }
 
     TempDir tree;
+    TempDir fstabDir;
     const std::string volume = tree / "vol";
     const std::string roms = volume + "/roms";
 };

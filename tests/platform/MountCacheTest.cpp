@@ -5,6 +5,7 @@
 #include "support/ChildProcess.h"
 #include "support/MountNamespace.h"
 #include "support/TempDir.h"
+#include "support/posix/PrivateFstab.h"
 
 #include <gtest/gtest.h>
 #include <sys/mount.h>
@@ -29,6 +30,9 @@ TEST(MountCache, FollowsMountsAndUnmountsMadeAfterTheFirstRead)
     const auto result = test::runInChild([&]() -> std::vector<std::string> {
         if (const std::string missing = test::enterPrivateMountNamespace(); !missing.empty())
             return {test::SkipMarker, missing};
+        // A RAM disk is the system's own unless fstab asks to show it.
+        if (!test::usePrivateFstab(dir, "qmel-test " + point + " tmpfs size=64k,x-gvfs-show 0 0\n"))
+            return {test::SkipMarker, "cannot put an fstab of the test's own in place"};
         std::vector<std::string> seen;
         seen.push_back(showsVolume(point) ? "shown" : "absent");
         if (const std::string missing = test::mountHere("qmel-test", point, "tmpfs", 0, "size=64k"); !missing.empty())

@@ -2,10 +2,13 @@
 // bytes that are not UTF-8, no-break spaces, line breaks and characters the
 // controls would take for breaks of their own.
 
+#include "core/MemoFile.h"
 #include "ui/qt/ByteLineEdit.h"
 #include "ui/qt/ByteMemo.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QClipboard>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -198,6 +201,75 @@ private slots:
         QTest::keyClick(&memo, Qt::Key_Return, Qt::ShiftModifier);
         QTest::keyClicks(&memo, QStringLiteral("c"));
         QCOMPARE(QByteArray::fromStdString(memo.bytes()), QByteArray("a\xE9\r\nb\r\nc"));
+    }
+
+    // Typing or pasting beyond what a settings file holds is refused, so a
+    // save never writes a file the next start rejects. Before: every key
+    // (Ctrl+V, Return, a letter) at the memo's end.
+    void memoStopsAtWhatALoadTakesBack_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QString>("pasted");  // empty: keys typed
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("selectAll");
+        QTest::addColumn<QByteArray>("after");
+
+        const int capacity = static_cast<int>(qmel::MemoCapacity);
+        const QByteArray full(capacity, 'x');
+        const QByteArray nearlyFull(capacity - 1, 'x');
+        QTest::newRow("60,000 characters pasted into an empty memo: cut at the capacity")
+            << QByteArray() << QString(60000, QLatin1Char('r')) << QString() << false << QByteArray(capacity, 'r');
+        QTest::newRow("a paste into a full memo: nothing")
+            << full << QStringLiteral("abc") << QString() << false << full;
+        QTest::newRow("a paste that fits: whole")
+            << nearlyFull << QStringLiteral("y") << QString() << false << nearlyFull + "y";
+        QTest::newRow("a paste over the whole selected text: whole")
+            << full << QStringLiteral("/roms") << QString() << true << QByteArray("/roms");
+        QTest::newRow("a two-byte character into the last byte: nothing")
+            << nearlyFull << QStringLiteral("\u00e9") << QString() << false << nearlyFull;
+        QTest::newRow("pasted lines: each break is CR LF, cut before a break that does not fit")
+            << QByteArray(capacity - 2, 'x') << QStringLiteral("a\nb") << QString() << false
+            << QByteArray(capacity - 2, 'x') + "a";
+        QTest::newRow("a letter typed into a full memo: refused")
+            << full << QString() << QStringLiteral("z") << false << full;
+        QTest::newRow("a letter typed into the last byte: taken")
+            << nearlyFull << QString() << QStringLiteral("z") << false << nearlyFull + "z";
+        QTest::newRow("Return into the last byte: refused, a line break is two")
+            << nearlyFull << QString() << QStringLiteral("\n") << false << nearlyFull;
+        QTest::newRow("a letter typed over the whole selected text of a full memo: taken")
+            << full << QString() << QStringLiteral("z") << true << QByteArray("z");
+    }
+
+    void memoStopsAtWhatALoadTakesBack()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, pasted);
+        QFETCH(QString, typed);
+        QFETCH(bool, selectAll);
+        QFETCH(QByteArray, after);
+
+        qmel::ByteMemo memo;
+        memo.resize(185, 21);
+        memo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&memo));
+        memo.setBytes(before.toStdString());
+        if (selectAll)
+            QTest::keyClick(&memo, Qt::Key_A, Qt::ControlModifier);
+        else
+            QTest::keyClick(&memo, Qt::Key_End, Qt::ControlModifier);
+        if (!pasted.isEmpty()) {
+            QApplication::clipboard()->setText(pasted);
+            QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
+        }
+        for (const QChar key : typed) {
+            if (key == QLatin1Char('\n'))
+                QTest::keyClick(&memo, Qt::Key_Return);
+            else
+                QTest::keyClicks(&memo, QString(key));
+        }
+        const std::string bytes = memo.bytes();
+        QCOMPARE(QByteArray::fromStdString(bytes), after);
+        QVERIFY(qmel::memoTextFits(bytes));
     }
 };
 

@@ -3,6 +3,8 @@
 
 #include "ui/ByteText.h"
 
+#include "core/MemoFile.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -71,6 +73,41 @@ TEST(ByteText, EveryByteComesBackAlone)
         const std::string bytes(1, static_cast<char>(value));
         EXPECT_EQ(bytesFromText(textFromBytes(bytes)), bytes) << value;
         EXPECT_EQ(memoBytesFromText(memoTextFromBytes(bytes)), bytes) << value;
+    }
+}
+
+// How much of an insertion a memo takes: as the settings load counts, line
+// breaks two bytes, stray bytes one, characters their UTF-8 length.
+TEST(ByteText, MemoInsertionStopsWhereALoadWouldRefuse)
+{
+    const std::size_t capacity = MemoCapacity;
+    const std::u16string full(capacity, u'x');
+    const std::u16string nearlyFull(capacity - 1, u'x');
+    struct Insertion {
+        const char* what;
+        std::u16string text;
+        std::size_t from, to;
+        std::u16string insert;
+        std::size_t taken;
+    };
+    const Insertion cases[] = {
+        {"all of a short insert into an empty memo", u"", 0, 0, u"/roms", 5},
+        {"60,000 letters into an empty memo: the capacity", u"", 0, 0, std::u16string(60000, u'r'), capacity},
+        {"nothing into a full memo", full, capacity, capacity, u"a", 0},
+        {"one letter into the last byte", nearlyFull, capacity - 1, capacity - 1, u"ab", 1},
+        {"no line break into the last byte", nearlyFull, 0, 0, u"\n", 0},
+        {"no two-byte letter into the last byte", nearlyFull, 5, 5, u"\u00e9", 0},
+        {"a stray byte is one", nearlyFull, 5, 5, u"\xDCE9\xDCE9", 1},
+        {"never half a pair", std::u16string(capacity - 4, u'x'), 0, 0, u"a\U0001F3AE", 1},
+        {"a whole pair where four bytes are left", std::u16string(capacity - 4, u'x'), 0, 0, u"\U0001F3AEa", 2},
+        {"over a selection, what it frees counts", full, 0, 3, u"abcd", 3},
+        {"over all of a full memo", full, 0, capacity, std::u16string(40000, u'y'), capacity},
+        {"a lone CR grows to CR LF when read", std::u16string(capacity - 2, u'x'), 0, 0, u"\xDC0D" u"a", 1},
+    };
+    for (const Insertion& insertion : cases) {
+        EXPECT_EQ(memoInsertionThatFits(insertion.text, insertion.from, insertion.to, insertion.insert),
+                  insertion.taken)
+            << insertion.what;
     }
 }
 

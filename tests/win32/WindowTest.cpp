@@ -3,6 +3,7 @@
 // resources as the program carries them.
 
 #include "core/LauncherState.h"
+#include "core/MemoFile.h"
 #include "platform/Platform.h"
 #include "ui/FormDescription.h"
 #include "ui/HintTiming.h"
@@ -246,6 +247,48 @@ TEST_F(WindowTest, TabAndShiftTabWalkTheRingFromStart)
     }
     pressKey(VK_TAB, true);
     EXPECT_TRUE(waitFor([&] { return focusName() == "Start"; }));
+}
+
+// Neither memo takes more than a settings file the next start reads back:
+// a key beyond the capacity is refused, a line break counts two, and a
+// paste is cut to what fits. Each refusal is seen
+// through the key after it, which the system delivers in order. (The
+// 60,000-character paste is the Linux memo's test; the rule is the same.)
+TEST_F(WindowTest, MemosStopAtWhatALoadTakesBack)
+{
+    const std::string nearlyFull(qmel::MemoCapacity - 1, 'x');
+    for (const qmel::Memo memo : {qmel::Memo::Memo1, qmel::Memo::Memo2}) {
+        HWND edit = control(memo == qmel::Memo::Memo1 ? "Memo1" : "Memo2");
+        window_->setMemoText(memo, nearlyFull);
+        SetFocus(edit);
+        SendMessageA(edit, EM_SETSEL, nearlyFull.size(), nearlyFull.size());
+        pressKey('Y');  // a y, the last byte
+        pressKey('Z');  // beyond the capacity
+        pressKey(VK_BACK);
+        EXPECT_TRUE(waitFor([&] { return window_->memoText(memo) == nearlyFull; }))
+            << "after Y, Z and Backspace the memo holds " << window_->memoText(memo).size() << " bytes";
+        pressKey(VK_RETURN);  // CR LF: two bytes where one is left
+        pressKey('Q');  // a q: no Shift
+        EXPECT_TRUE(waitFor([&] { return window_->memoText(memo) == nearlyFull + "q"; }))
+            << "after Return and Q the memo holds " << window_->memoText(memo).size() << " bytes, ending in "
+            << testing::PrintToString(window_->memoText(memo).substr(window_->memoText(memo).size() - 3));
+
+        // A paste into the last byte: its first letter, not half its line break.
+        window_->setMemoText(memo, nearlyFull);
+        const std::string pasted = "a\r\nbc";
+        ASSERT_TRUE(OpenClipboard(window_->Handle));
+        EmptyClipboard();
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, pasted.size() + 1);
+        ASSERT_NE(block, nullptr);
+        memcpy(GlobalLock(block), pasted.c_str(), pasted.size() + 1);
+        GlobalUnlock(block);
+        SetClipboardData(CF_TEXT, block);
+        CloseClipboard();
+        SendMessageA(edit, EM_SETSEL, nearlyFull.size(), nearlyFull.size());
+        SendMessageA(edit, WM_PASTE, 0, 0);
+        EXPECT_EQ(window_->memoText(memo), nearlyFull + "a");
+        EXPECT_TRUE(qmel::memoTextFits(window_->memoText(memo)));
+    }
 }
 
 // Tab selects the whole text of Edit1 only; a memo keeps its caret at the

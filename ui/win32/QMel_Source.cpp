@@ -1,6 +1,7 @@
 #include "ui/win32/QMel_Source.h"
 
 #include "core/Launches.h"
+#include "core/MemoFile.h"
 #include "core/Settings.h"
 #include "platform/Platform.h"
 #include "ui/FailureReport.h"
@@ -38,6 +39,42 @@ LRESULT CALLBACK aboutBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPar
     if (message == WM_CTLCOLORSTATIC || message == WM_CTLCOLOREDIT)
         return SendMessageA(reinterpret_cast<HWND>(window), message, wParam, lParam);
     return DefSubclassProc(box, message, wParam, lParam);
+}
+
+// A memo takes no more than a settings file the next start reads back: a
+// key beyond that is refused, a paste cut to what fits. The edit control's
+// own limit would cut a line break in half, leaving a lone CR that the load
+// reads as two bytes.
+LRESULT CALLBACK memoProc(HWND memo, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+{
+    std::string insert;
+    if (message == WM_CHAR && wParam == '\r')
+        insert = "\r\n";
+    else if (message == WM_CHAR && (wParam >= 0x20 || wParam == '\t') && wParam != 0x7F)
+        insert.assign(1, static_cast<char>(wParam));
+    else if (message == WM_PASTE && !(GetWindowLongA(memo, GWL_STYLE) & ES_READONLY) && OpenClipboard(memo)) {
+        if (HANDLE data = GetClipboardData(CF_TEXT)) {
+            if (const char* text = static_cast<const char*>(GlobalLock(data))) {
+                insert = text;
+                GlobalUnlock(data);
+            }
+        }
+        CloseClipboard();
+        if (insert.empty())
+            return DefSubclassProc(memo, message, wParam, lParam);
+    } else {
+        return DefSubclassProc(memo, message, wParam, lParam);
+    }
+    DWORD from = 0, to = 0;
+    SendMessageA(memo, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    const std::size_t fits = qmel::memoInsertionThatFits(windowText(memo), from, to, insert);
+    if (fits < insert.size())
+        MessageBeep(MB_OK);
+    if (message == WM_CHAR)
+        return fits == insert.size() ? DefSubclassProc(memo, message, wParam, lParam) : 0;
+    if (fits > 0)
+        SendMessageA(memo, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(insert.substr(0, fits).c_str()));
+    return 0;
 }
 
 }  // namespace
@@ -129,6 +166,13 @@ void TQMel_V1_by_Tavik::buildControls()
             SendMessageA(created, WM_SETFONT, reinterpret_cast<WPARAM>(windowFont_), FALSE);
     }
     SetWindowSubclass(About, aboutBoxProc, 0, reinterpret_cast<DWORD_PTR>(Handle));
+    // Typing and pasting stop at what a settings file can hold, so a save
+    // never writes a file the next start refuses. The control's own limit
+    // stays as a bound for whatever else inserts text.
+    for (HWND memo : {Memo1, Memo2}) {
+        SendMessageA(memo, EM_SETLIMITTEXT, qmel::MemoCapacity, 0);
+        SetWindowSubclass(memo, memoProc, 0, 0);
+    }
 
     SendMessageA(Memo3, WM_SETFONT, reinterpret_cast<WPARAM>(aboutFont_), FALSE);
     std::string aboutText;
