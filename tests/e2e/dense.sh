@@ -23,9 +23,18 @@ mkdir -p "$start/sub"
 # area is at (16, 56), inside a one-pixel frame; rows are 16 high.
 sub_row=$(first_subdirectory_row "$start")
 start_row=$((sub_row - 1))
-# The drive box shows the glyph of the volume the directory is really on:
-# a tmpfs /tmp is a RAM disk.
-file_system=$(findmnt -n -o FSTYPE -T "$start") || fail "findmnt cannot tell what $start is on"
+# The drive box shows the glyph of the volume it lists the directory on: the
+# directory's own mount where the desktop shows it as a volume (a local one
+# under /media, /run/media or the home), else the root's; a tmpfs is the
+# system's own, never shown, so a tmpfs /tmp is listed as part of the root.
+mount_point=$(findmnt -n -o TARGET -T "$start") || fail "findmnt cannot tell where $start is mounted"
+file_system=$(findmnt -n -o FSTYPE -T "$start")
+case $mount_point:$file_system in
+*:tmpfs | *:ramfs) mount_point=/ ;;
+/media/* | /run/media/* | "$HOME"/*) ;;
+*) mount_point=/ ;;
+esac
+file_system=$(findmnt -n -o FSTYPE -T "$mount_point") || fail "findmnt cannot tell what $mount_point is"
 case $file_system in
 tmpfs | ramfs) drive_glyph=ram ;;
 nfs* | cifs | smb3 | iso9660 | udf) fail "$start is on a $file_system volume; give a TMPDIR on a local disk or in memory" ;;
