@@ -52,6 +52,16 @@ bool leftNoChild()
     return waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD;
 }
 
+// A DOS and a Windows dboy.exe: MZ, and MZ with a PE header at 0x40.
+void writeDosAndWindowsPrograms(const TempDir& dir)
+{
+    std::string dos = "MZ" + std::string(62, '\0');
+    std::string windows = dos + std::string("PE\0\0", 4) + std::string(60, '\0');
+    windows[0x3C] = 0x40;
+    dir.write("dos/dboy.exe", dos);
+    dir.write("windows/dboy.exe", windows);
+}
+
 class StartDetached : public ::testing::Test {
 protected:
     TempDir dir;
@@ -163,12 +173,7 @@ TEST_F(StartDetached, NothingInTheRomFolderRunsThroughAnEmptyOrRelativePathEntry
         dir.write(std::string("roms/") + name, "#!/bin/sh\n: >\"" + dir / "ran-" + name + "\"\n");
         ASSERT_EQ(chmod((dir / "roms/" + name).c_str(), 0755), 0);
     }
-    // A DOS and a Windows dboy.exe: MZ, and MZ with a PE header at 0x40.
-    std::string dos = "MZ" + std::string(62, '\0');
-    std::string windows = dos + std::string("PE\0\0", 4) + std::string(60, '\0');
-    windows[0x3C] = 0x40;
-    dir.write("dos/dboy.exe", dos);
-    dir.write("windows/dboy.exe", windows);
+    writeDosAndWindowsPrograms(dir);
     struct Start {
         const char* lookedUp;
         std::function<std::string(PosixPlatform&)> start;
@@ -231,11 +236,7 @@ TEST_F(StartDetached, AStartedProgramFindsNothingInTheRomFolder)
     for (const char* name : {"dosbox", "wine", "xdg-open"})
         helperUser(std::string("bin/") + name, dir / "told-" + name);
     helperUser("native/dboy.exe", dir / "told-native");
-    std::string dos = "MZ" + std::string(62, '\0');
-    std::string windows = dos + std::string("PE\0\0", 4) + std::string(60, '\0');
-    windows[0x3C] = 0x40;
-    dir.write("dos/dboy.exe", dos);
-    dir.write("windows/dboy.exe", windows);
+    writeDosAndWindowsPrograms(dir);
     struct Start {
         const char* told;
         std::function<std::string(PosixPlatform&)> start;
