@@ -5,9 +5,19 @@
 # accessibility bus, speech-dispatcher speaking through espeak-ng into
 # libao's null output, and Orca writing every utterance to its debug log,
 # which is the transcript the journey (orca_journey.sh) waits on. QMel is
-# driven by keys, as a user drives it. Skips (77) when a package is missing.
+# driven by keys, as a user drives it. In a mount namespace of its own, the
+# drive box gets a second drive to move to: a data disk without a label.
+# Skips (77) when a package is missing or no mount namespace can be made.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+
+if [ -z "${QMEL_ORCA_NAMESPACE:-}" ]; then
+    command -v unshare >/dev/null ||
+        { echo "SKIPPED: unshare is not installed (Debian package util-linux)"; exit 77; }
+    unshare -m --propagation private true 2>/dev/null ||
+        { echo "SKIPPED: cannot make a mount namespace here (needs CAP_SYS_ADMIN)"; exit 77; }
+    QMEL_ORCA_NAMESPACE=1 exec unshare -m --propagation private bash "$0" "$@"
+fi
 
 if [ -z "${QMEL_ORCA_SESSION:-}" ]; then
     command -v dbus-run-session >/dev/null ||
@@ -32,7 +42,26 @@ need_tool speech-dispatcher speech-dispatcher
     skip "speech-dispatcher's libao output is missing (Debian package speech-dispatcher-audio-plugins)"
 /usr/bin/python3 -c 'import pyatspi, speechd' 2>/dev/null ||
     skip "Orca's Python modules are missing (Debian packages python3-pyatspi, python3-speechd)"
+need_tool mkfs.ext4 e2fsprogs
+[ -f /etc/fstab ] || skip "there is no /etc/fstab to show the journey's data disk in"
 start_session
+
+# The second drive: an ext4 image without a label on a loop device, that
+# this namespace's /etc/fstab shows (x-gvfs-show), as a data disk on /data
+# is shown. A fixed disk, unlike a stick, is displayed with its label's
+# brackets even when empty ("PATH []"), which a screen reader must not say.
+# It is unmounted before the journey's directory is removed.
+data_disk=$work/data
+trap 'umount -l "$data_disk" 2>/dev/null; end_session' EXIT
+mkdir "$data_disk"
+truncate -s 8M "$work/data.img"
+mkfs.ext4 -q "$work/data.img" || fail "mkfs.ext4 failed"
+{
+    cat /etc/fstab
+    echo "$work/data.img $data_disk ext4 loop,x-gvfs-show 0 0"
+} >"$work/fstab"
+mount --bind "$work/fstab" /etc/fstab || fail "cannot bind the journey's fstab over /etc/fstab"
+mount -o loop -t ext4 "$work/data.img" "$data_disk" || skip "cannot mount an ext4 image on a loop device here"
 
 # As in a11y.sh: the bus launcher takes this journey's runtime directory.
 command -v dbus-update-activation-environment >/dev/null ||
@@ -70,6 +99,7 @@ end_listener() {
     set +e  # whatever fails here, the journey's own status stands
     stop "$orca_pid"
     stop "$speech_pid"
+    umount -l "$data_disk" 2>/dev/null
     end_session
 }
 trap end_listener EXIT

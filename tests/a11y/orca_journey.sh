@@ -100,19 +100,19 @@ expect_heard "FileManager panel." "File name text."
 expect_heard_once "$reason."
 
 # The drive box, its rows without empty brackets: the list opened, its last
-# row and its first, the root, which has no label here. Only the row moved
-# to is said, so with one drive there is none to hear.
+# row, the journey's data disk, and its first, the root; neither has a label
+# here. Only the row moved to is said.
 keys "$window" Tab
 expect_heard "Drive combo box."
 keys "$window" alt+Down
 expect_heard "List with*"
 drives=$(sed -n "${read_up_to}s/.*SPEECH OUTPUT: 'List with \([0-9]*\) item.*/\1/p" "$transcript")
-if [ "${drives:-0}" -ge 2 ]; then
-    keys "$window" End Home
-    expect_heard "/"
-else
-    echo "NOTE: the drive box lists one drive; no row was moved to"
-fi
+[ "${drives:-0}" -ge 2 ] ||
+    fail "the drive box lists ${drives:-no} drive(s); the journey's data disk $data_disk is not among them"
+keys "$window" End
+expect_heard "$data_disk."
+keys "$window" Home
+expect_heard "/"
 keys "$window" Escape
 
 # The directory list: each row with its kind and level, and Enter on a
