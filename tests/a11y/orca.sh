@@ -132,5 +132,10 @@ orca_program=$(command -v orca)
 orca_pid=$!
 
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
+# In a sanitized run: Qt is built without frame pointers, so the fast
+# unwinder ends a leak's stack inside Qt, and the suppression of the AT-SPI
+# bridge's held-back key presses (tests/sanitizers/lsan.supp) needs the
+# frames above it.
+[ -z "${LSAN_OPTIONS:-}" ] || export LSAN_OPTIONS="$LSAN_OPTIONS:fast_unwind_on_malloc=0"
 # shellcheck source=tests/a11y/orca_journey.sh
 . "$here/orca_journey.sh"
