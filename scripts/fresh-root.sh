@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# fresh-root.sh [-t] [-e COUNT] [-T] [-l] [-k] [-c CACHE] [-m MIRROR]
+# fresh-root.sh [-t | -p] [-e COUNT] [-T] [-l] [-k] [-c CACHE] [-m MIRROR]
 # Tries the README on a fresh machine: makes a minimal Debian 12 root with
 # debootstrap, installs there only what the README says to install first,
 # clones this checkout's HEAD into it and runs the README's commands as a new
 # user would: `make run` on a virtual display (the program is closed through
 # the window manager once its window shows), then `make package`.
 #   -t        then `make test` too
+#   -p        then `make test` three times in a row in the same root: as it
+#             is, with /tmp a tmpfs, and beside two busy loops
 #   -e COUNT  then `scripts/repeat-e2e.sh -n COUNT` too
 #   -T        /tmp in the root is a tmpfs (as on Debian 13)
 #   -l        two busy loops run beside `make test` and the journeys
@@ -18,17 +20,18 @@
 set -euo pipefail
 checkout=$(cd "$(dirname "$0")/.." && pwd)
 
-with_test=false repeat=0 tmpfs=false load=false keep=false cache='' mirror=''
-while getopts 'te:Tlkc:m:' option; do
+with_test=false three_rounds=false repeat=0 tmpfs=false load=false keep=false cache='' mirror=''
+while getopts 'tpe:Tlkc:m:' option; do
     case $option in
     t) with_test=true ;;
+    p) three_rounds=true ;;
     e) repeat=$OPTARG ;;
     T) tmpfs=true ;;
     l) load=true ;;
     k) keep=true ;;
     c) cache=$OPTARG ;;
     m) mirror=$OPTARG ;;
-    *) sed -n '2,16s/^# \{0,1\}//p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,18s/^# \{0,1\}//p' "$0" >&2; exit 2 ;;
     esac
 done
 
@@ -169,17 +172,34 @@ in_root 'cd /root/qmel && make package'
 compgen -G "$root/root/qmel/build/qmel_*.deb" >/dev/null || die "make package made no .deb"
 say "made $(cd "$root/root/qmel/build" && ls qmel_*.deb)"
 
-if $load && { $with_test || [ "$repeat" -gt 0 ]; }; then
+start_load() {
+    [ ${#load_pids[@]} -eq 0 ] || return 0
     for _ in 1 2; do
         bash -c 'while :; do :; done' &
         load_pids+=($!)
     done
     say "two busy loops beside what follows: ${load_pids[*]}"
+}
+if $load && { $with_test || $three_rounds || [ "$repeat" -gt 0 ]; }; then
+    start_load
 fi
 status=0
 if $with_test; then
     say "make test$($tmpfs && echo ', /tmp a tmpfs')"
     in_root 'cd /root/qmel && make test' || { status=$?; say "make test failed (exit code $status)"; }
+fi
+if $three_rounds; then
+    for round in as-it-is tmpfs busy; do
+        case $round in
+        tmpfs) $tmpfs || mount -t tmpfs -o mode=1777 tmpfs "$root/tmp" ;;
+        busy) start_load ;;
+        esac
+        say "make test, round $round"
+        in_root 'cd /root/qmel && make test' || { status=$?; say "make test failed in round $round (exit code $status)"; }
+        if [ "$round" = tmpfs ] && ! $tmpfs; then
+            umount "$root/tmp" || die "cannot unmount the tmpfs on $root/tmp"
+        fi
+    done
 fi
 if [ "$repeat" -gt 0 ]; then
     say "scripts/repeat-e2e.sh -n $repeat"

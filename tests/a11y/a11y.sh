@@ -17,28 +17,14 @@ fi
 
 # shellcheck source=tests/e2e/lib.sh
 . "$here/../e2e/lib.sh"
+# shellcheck source=tests/a11y/bus.sh
+. "$here/bus.sh"
 mode=$1 qmel=$2
 
-[ -f /usr/share/dbus-1/services/org.a11y.Bus.service ] ||
-    skip "the accessibility bus launcher is missing (Debian package at-spi2-core)"
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || skip "pyatspi is missing (Debian package python3-pyatspi)"
 start_session
 
-# The session bus starts at-spi2-core's bus launcher on the first question
-# for the accessibility bus; the launcher ends with the session bus. It
-# takes the environment the session bus started with, and without this
-# journey's runtime directory it would put its socket in the caller's home
-# (~/.cache/at-spi/bus), where another run's launcher replaces it or, ending,
-# removes it.
-command -v dbus-update-activation-environment >/dev/null ||
-    skip "dbus-update-activation-environment is missing (Debian package dbus-bin)"
-dbus-update-activation-environment XDG_RUNTIME_DIR HOME DISPLAY ||
-    fail "the session bus did not take this journey's environment"
-bus_ready() {  # shellcheck disable=SC2317  # called by wait_until
-    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress 2>/dev/null |
-        grep -q 'unix:'
-}
-wait_until "the accessibility bus" bus_ready
+start_accessibility_bus
 
 start=$work/start
 mkdir "$start"

@@ -29,6 +29,8 @@ fi
 
 # shellcheck source=tests/e2e/lib.sh
 . "$here/../e2e/lib.sh"
+# shellcheck source=tests/a11y/bus.sh
+. "$here/bus.sh"
 qmel=$(realpath "$1")
 
 [ -f /usr/share/dbus-1/services/org.a11y.Bus.service ] ||
@@ -63,17 +65,9 @@ mkfs.ext4 -q "$work/data.img" || fail "mkfs.ext4 failed"
 mount --bind "$work/fstab" /etc/fstab || fail "cannot bind the journey's fstab over /etc/fstab"
 mount -o loop -t ext4 "$work/data.img" "$data_disk" || skip "cannot mount an ext4 image on a loop device here"
 
-# As in a11y.sh: the bus launcher takes this journey's runtime directory.
-command -v dbus-update-activation-environment >/dev/null ||
-    skip "dbus-update-activation-environment is missing (Debian package dbus-bin)"
+# Orca's own settings and caches stay in the journey's home.
 export XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share XDG_CACHE_HOME=$work/home/.cache
-dbus-update-activation-environment XDG_RUNTIME_DIR HOME DISPLAY XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME ||
-    fail "the session bus did not take this journey's environment"
-bus_ready() {  # shellcheck disable=SC2317  # called by wait_until
-    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress 2>/dev/null |
-        grep -q 'unix:'
-}
-wait_until "the accessibility bus" bus_ready
+start_accessibility_bus XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
 
 # Speech: a server of this journey's own, on a socket of its own, that
 # synthesises every utterance and plays it to libao's null driver. Orca
