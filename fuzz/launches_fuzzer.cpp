@@ -33,7 +33,7 @@ public:
     int enterVolume(const std::string&) override { std::abort(); }
     bool isDirectory(const std::string&) override { std::abort(); }
     bool fileExists(const std::string&) override { std::abort(); }
-    int listDirectory(const std::string&, std::vector<qmel::DirectoryEntry>&) override { std::abort(); }
+    int listDirectory(const std::string&, qmel::DirectoryEntries&) override { std::abort(); }
     std::vector<qmel::Volume> volumes() override { std::abort(); }
     std::string volumeRootOf(const std::string&) override { std::abort(); }
     qmel::CaseFlags caseFlags(const std::string&) override { std::abort(); }

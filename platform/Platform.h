@@ -11,22 +11,14 @@
 // - Error codes are the OS's own (errno on POSIX); errorCodeForUser() maps them
 //   onto the small table of codes the user sees.
 
+#include "platform/DirectoryEntries.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace qmel {
-
-struct DirectoryEntry {
-    std::string name;        // exactly as the file system gives it
-    bool directory = false;  // after following symbolic links
-    bool hidden = false;     // POSIX: the name begins with "."
-    bool system = false;     // POSIX: neither regular file nor directory after following links
-    // A symbolic link the launcher made for a DOS start that still runs
-    // (platform/dos: isDosStartLink): not one of the user's files.
-    bool dosStartLink = false;
-};
 
 enum class VolumeKind { Removable, Fixed, Network, CdRom, RamDisk };
 
@@ -80,8 +72,8 @@ public:
     // in the years 1980 to 2107. FIFOs, sockets and devices fail.
     virtual bool fileExists(const std::string& path) = 0;
     // All entries of a directory but "." and "..", in one pass, unsorted.
-    // Returns 0 or an error code.
-    virtual int listDirectory(const std::string& path, std::vector<DirectoryEntry>& entries) = 0;
+    // Returns 0 or an error code; entries is empty after a failure.
+    virtual int listDirectory(const std::string& path, DirectoryEntries& entries) = 0;
 
     // --- volumes -------------------------------------------------------------
     // The volumes a file manager would show, in a stable order.

@@ -101,7 +101,7 @@ bool PosixPlatform::fileExists(const std::string& path)
     return year >= 1980 && year <= 2107;
 }
 
-int PosixPlatform::listDirectory(const std::string& path, std::vector<DirectoryEntry>& entries)
+int PosixPlatform::listDirectory(const std::string& path, DirectoryEntries& entries)
 {
     entries.clear();
     DIR* dir = opendir(path.c_str());
@@ -111,7 +111,8 @@ int PosixPlatform::listDirectory(const std::string& path, std::vector<DirectoryE
     struct stat self;
     // Directory sizes grow with their entries: a cheap hint against regrowth.
     if (fstat(fd, &self) == 0 && self.st_size > 0)
-        entries.reserve(static_cast<std::size_t>(std::min<off_t>(self.st_size / 32, off_t{1} << 20)));
+        entries.reserve(static_cast<std::size_t>(std::min<off_t>(self.st_size / 32, off_t{1} << 20)),
+                        static_cast<std::size_t>(std::min<off_t>(self.st_size / 2, off_t{1} << 26)));
 
     for (;;) {
         errno = 0;
@@ -137,12 +138,11 @@ int PosixPlatform::listDirectory(const std::string& path, std::vector<DirectoryE
             regular = reachable && S_ISREG(st.st_mode);
             dosStartLink = regular && isDosStartLinkAt(fd, found->d_name);
         }
-        DirectoryEntry& entry = entries.emplace_back();
-        entry.dosStartLink = dosStartLink;
-        entry.name = name;
-        entry.directory = directory;
-        entry.hidden = name.starts_with('.');
-        entry.system = !directory && !regular;
+        if (!entries.push_back({name, directory, name.starts_with('.'), !directory && !regular, dosStartLink})) {
+            closedir(dir);
+            entries.clear();
+            return EOVERFLOW;
+        }
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include "platform/win32/Win32Paths.h"
 
+#include <string_view>
+
 #include <windows.h>
 
 namespace qmel {
@@ -101,7 +103,7 @@ bool Win32Platform::fileExists(const std::string& path)
     return time.wYear >= 1980 && time.wYear <= 2107;
 }
 
-int Win32Platform::listDirectory(const std::string& path, std::vector<DirectoryEntry>& entries)
+int Win32Platform::listDirectory(const std::string& path, DirectoryEntries& entries)
 {
     entries.clear();
     // Every entry, matched later by the program's own masks: FindFirstFileA
@@ -119,14 +121,16 @@ int Win32Platform::listDirectory(const std::string& path, std::vector<DirectoryE
         return static_cast<int>(openError);
     }
     do {
-        const std::string name = found.cFileName;
+        const std::string_view name = found.cFileName;
         if (name == "." || name == "..")
             continue;
-        DirectoryEntry& entry = entries.emplace_back();
-        entry.name = name;
-        entry.directory = found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
-        entry.hidden = found.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN;
-        entry.system = found.dwFileAttributes & FILE_ATTRIBUTE_SYSTEM;
+        const DWORD attributes = found.dwFileAttributes;
+        if (!entries.push_back({name, (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+                                (attributes & FILE_ATTRIBUTE_HIDDEN) != 0, (attributes & FILE_ATTRIBUTE_SYSTEM) != 0})) {
+            FindClose(search);
+            entries.clear();
+            return ERROR_NOT_ENOUGH_MEMORY;
+        }
     } while (FindNextFileA(search, &found));
     const DWORD error = GetLastError();
     FindClose(search);

@@ -22,7 +22,7 @@ public:
 
     bool isDirectory(const std::string& path) override;
     bool fileExists(const std::string& path) override;
-    int listDirectory(const std::string& path, std::vector<DirectoryEntry>& entries) override;
+    int listDirectory(const std::string& path, DirectoryEntries& entries) override;
 
     std::vector<Volume> volumes() override;
     std::string volumeRootOf(const std::string& directory) override;

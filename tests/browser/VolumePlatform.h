@@ -32,7 +32,7 @@ public:
     }
     bool isDirectory(const std::string& path) override { return real().isDirectory(path); }
     bool fileExists(const std::string& path) override { return real().fileExists(path); }
-    int listDirectory(const std::string& path, std::vector<DirectoryEntry>& entries) override
+    int listDirectory(const std::string& path, DirectoryEntries& entries) override
     {
         ++listings;
         return real().listDirectory(path, entries);

@@ -11,8 +11,10 @@
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <string>
 #include <tuple>
 #include <unistd.h>
+#include <vector>
 
 namespace qmel {
 namespace {
@@ -45,13 +47,14 @@ TEST(ListDirectory, ReportsEveryKindOfEntryWithRawNames)
     makeFifo(dir / "pipe");
 
     PosixPlatform platform;
-    std::vector<DirectoryEntry> entries{{"stale", false, false, false}};
+    DirectoryEntries entries;
+    entries.push_back({"stale"});
     ASSERT_EQ(platform.listDirectory(dir.path(), entries), 0);
 
     using Row = std::tuple<std::string, bool, bool, bool>;  // name, directory, hidden, system
     std::vector<Row> rows;
-    for (const DirectoryEntry& e : entries)
-        rows.emplace_back(e.name, e.directory, e.hidden, e.system);
+    for (const DirectoryEntry e : entries)
+        rows.emplace_back(std::string(e.name), e.directory, e.hidden, e.system);
     std::sort(rows.begin(), rows.end());
     std::vector<Row> expected = {
         {"*", false, false, false},
@@ -79,8 +82,11 @@ TEST(ListDirectory, FailuresGiveTheErrorCode)
     TempDir dir;
     dir.write("file", "x");
     PosixPlatform platform;
-    std::vector<DirectoryEntry> entries;
+    DirectoryEntries entries;
+    entries.push_back({"stale"});
     EXPECT_EQ(platform.listDirectory(dir / "missing", entries), ENOENT);
+    EXPECT_TRUE(entries.empty());
+    entries.push_back({"stale"});
     EXPECT_EQ(platform.listDirectory(dir / "file", entries), ENOTDIR);
     EXPECT_TRUE(entries.empty());
 }
@@ -95,11 +101,21 @@ TEST(ListDirectory, ListsAManyThousandEntryDirectory)
         close(fd);
     }
     PosixPlatform platform;
-    std::vector<DirectoryEntry> entries;
+    DirectoryEntries entries;
     ASSERT_EQ(platform.listDirectory(dir.path(), entries), 0);
     ASSERT_EQ(entries.size(), static_cast<std::size_t>(count));
     EXPECT_TRUE(std::none_of(entries.begin(), entries.end(),
                              [](const DirectoryEntry& e) { return e.directory || e.system || e.hidden; }));
+    // Every name once, each read whole out of the one block.
+    std::vector<std::string> names;
+    for (const DirectoryEntry e : entries)
+        names.emplace_back(e.name);
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> expected;
+    for (int i = 0; i < count; ++i)
+        expected.push_back("rom" + std::to_string(i) + ".gb");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
 }
 
 timespec localMidYear(int year)

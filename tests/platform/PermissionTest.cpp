@@ -71,7 +71,7 @@ TEST(Permissions, DeniedAccessGivesTheRightFailures)
          [&](PosixPlatform& p) { return p.changeDirectory(dir / "locked") == EACCES; }},
         {"listDirectory of a locked directory gives EACCES",
          [&](PosixPlatform& p) {
-             std::vector<DirectoryEntry> entries;
+             DirectoryEntries entries;
              return p.listDirectory(dir / "locked", entries) == EACCES;
          }},
         {"readFile of an unreadable file cannot open",

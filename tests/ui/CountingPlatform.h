@@ -17,7 +17,7 @@ public:
     int enterVolume(const std::string& root) override { return real().enterVolume(root); }
     bool isDirectory(const std::string& path) override { return real().isDirectory(path); }
     bool fileExists(const std::string& path) override { return real().fileExists(path); }
-    int listDirectory(const std::string& path, std::vector<DirectoryEntry>& entries) override
+    int listDirectory(const std::string& path, DirectoryEntries& entries) override
     {
         return real().listDirectory(path, entries);
     }

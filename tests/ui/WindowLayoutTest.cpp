@@ -16,6 +16,9 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QGroupBox>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
@@ -239,6 +242,27 @@ private slots:
         QCOMPARE(bar->panelText(1), QStringLiteral("...Ready..."));
         QCOMPARE(bar->panelRect(0), QRect(0, 0, 50, 19));
         QCOMPARE(bar->panelRect(1), QRect(50, 0, 486, 19));
+        // The system's status-bar font as it is: the window's style hint
+        // would make it another font, loaded for the status bar alone.
+        QCOMPARE(bar->font(), QApplication::font("QStatusBar"));
+        QCOMPARE(bar->font().styleHint(), QApplication::font("QStatusBar").styleHint());
+    }
+
+    // Every size a desktop asks for, each the picture of that size.
+    void windowIconHasEverySize()
+    {
+        const QIcon icon = qApp->windowIcon();
+        QVERIFY(!icon.isNull());
+        const QList<QSize> sizes = {{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}};
+        QCOMPARE(icon.availableSizes(), sizes);
+        for (const QSize& size : sizes) {
+            const QString file =
+                size.width() == 48 ? QStringLiteral(":/qmel.png") : QStringLiteral(":/qmel-%1.png").arg(size.width());
+            const QPixmap pixmap = icon.pixmap(size, 1.0);
+            QCOMPARE(pixmap.size(), size);
+            // Both through a pixmap: its premultiplied pixels round the edges' alpha.
+            QCOMPARE(pixmap.toImage(), QPixmap::fromImage(QImage(file)).toImage());
+        }
     }
 
     // A screen reader finds each control inside the group box drawn around

@@ -28,14 +28,14 @@ private:
 
 // The names of the subdirectories shown as rows; the directories leave
 // entries, the other entries stay.
-std::vector<std::string> takeShownSubdirectories(std::vector<DirectoryEntry>& entries, bool caseSensitive)
+std::vector<std::string> takeShownSubdirectories(DirectoryEntries& entries, bool caseSensitive)
 {
     std::vector<std::string> names;
-    for (auto& entry : entries) {
+    for (const DirectoryEntry entry : entries) {
         if (entry.directory && !entry.hidden && !entry.system)
-            names.push_back(std::move(entry.name));
+            names.emplace_back(entry.name);
     }
-    std::erase_if(entries, [](const DirectoryEntry& entry) { return entry.directory; });
+    entries.removeIf([](const DirectoryEntry& entry) { return entry.directory; });
     sortIgnoringCase(names);
     if (!caseSensitive) {
         // There "Roms" and "ROMS" cannot both exist; one row for what the

@@ -7,13 +7,12 @@
 #include "platform/Platform.h"
 
 #include <string>
-#include <vector>
 
 namespace qmel {
 
 struct DirectoryListing {
     std::string directory;
-    std::vector<DirectoryEntry> entries;  // all but the directories
+    DirectoryEntries entries;  // all but the directories
 };
 
 }  // namespace qmel

@@ -109,7 +109,7 @@ void FileList::refreshFrom(std::optional<DirectoryListing> listing)
     notify(observers_.rowsAboutToChange);
     rows_.clear();
     selectedRow_.reset();
-    std::vector<DirectoryEntry> entries;
+    DirectoryEntries entries;
     // One read per refresh, whatever the number of patterns, none when the
     // directory list has just read the directory; an unreadable directory
     // lists nothing.
@@ -123,7 +123,7 @@ void FileList::refreshFrom(std::optional<DirectoryListing> listing)
     // made to their measure.
     std::vector<std::string_view> names;
     names.reserve(entries.size());
-    for (const DirectoryEntry& entry : entries) {
+    for (const DirectoryEntry entry : entries) {
         if (!isListedFile(entry))
             continue;
         for (const MaskPiece& piece : pieces) {

@@ -6,6 +6,7 @@
 #include "ui/FailureReport.h"
 #include "ui/qt/Accessibility.h"
 #include "ui/qt/HintStyle.h"
+#include "ui/qt/LazyIcon.h"
 #include "ui/qt/browser/ResourceImage.h"
 
 #include <QApplication>
@@ -21,11 +22,15 @@ void setUpApplication(QApplication& application)
     application.setApplicationVersion(QString::fromUtf8(version));
     application.setStyle(new HintStyle);
     installAccessibility();
-    // Every size the window manager and the task switcher may ask for.
-    QIcon icon;
-    for (const char* size : {"-16", "-32", "", "-64", "-128"})
-        icon.addPixmap(QPixmap::fromImage(resourceImage(QStringLiteral(":/qmel%1.png").arg(QLatin1String(size)), "png")));
-    application.setWindowIcon(icon);
+    // Every size the window manager and the task switcher may ask for,
+    // decoded when first asked for.
+    application.setWindowIcon(lazyIcon([] {
+        QIcon icon;
+        for (const char* size : {"-16", "-32", "", "-64", "-128"})
+            icon.addPixmap(
+                QPixmap::fromImage(resourceImage(QStringLiteral(":/qmel%1.png").arg(QLatin1String(size)), "png")));
+        return icon;
+    }));
     // The window shows its own caption; failure boxes carry ApplicationTitle.
     setFailureBox(&showFailureBox);
 }

@@ -10,10 +10,22 @@
 
 namespace qmel {
 
+namespace {
+
+// The system's status-bar font, every property its own: nothing taken from
+// the window's font (its style hint would make it another font to load).
+QFont statusFont()
+{
+    QFont font = QApplication::font("QStatusBar");
+    font.setResolveMask(QFont::AllPropertiesResolved);
+    return font;
+}
+
+}  // namespace
+
 StatusBar::StatusBar(QWidget* parent) : QWidget(parent)
 {
-    // The system's status-bar font, not the window's.
-    setFont(QApplication::font("QStatusBar"));
+    setFont(statusFont());
     setFocusPolicy(Qt::NoFocus);
 }
 
@@ -22,7 +34,7 @@ void StatusBar::resizeEvent(QResizeEvent*)
     // The font is given in points: where the screen is dense but the layout
     // is not scaled, its characters would outgrow the bar. Then it is made
     // as large as the panels still hold.
-    QFont font = QApplication::font("QStatusBar");
+    QFont font = statusFont();
     const int room = panelTextRect(0).height();
     if (room > 0 && QFontMetrics(font).height() > room) {
         int pixels = room;

@@ -11,6 +11,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <string>
+#include <tuple>
+#include <vector>
 
 namespace qmel {
 namespace {
@@ -150,17 +153,20 @@ TEST_F(Win32PlatformTest, ListsEveryEntryWithItsAttributes)
     dir.makeDirectory("SAVE.GB");
     ASSERT_TRUE(SetFileAttributesA((dir / "hidden.gb").c_str(), FILE_ATTRIBUTE_HIDDEN));
 
-    std::vector<DirectoryEntry> entries;
+    DirectoryEntries entries;
     ASSERT_EQ(platform.listDirectory(dir.path(), entries), 0);
-    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
-    ASSERT_EQ(entries.size(), 4u);
-    EXPECT_EQ(entries[0].name, "LongGameName.gbcx");
-    EXPECT_EQ(entries[1].name, "ROMS.ZIP");
-    EXPECT_EQ(entries[2].name, "SAVE.GB");
-    EXPECT_TRUE(entries[2].directory);
-    EXPECT_EQ(entries[3].name, "hidden.gb");
-    EXPECT_TRUE(entries[3].hidden);
-    EXPECT_FALSE(entries[0].directory || entries[0].hidden || entries[0].system);
+    using Row = std::tuple<std::string, bool, bool, bool>;  // name, directory, hidden, system
+    std::vector<Row> rows;
+    for (const DirectoryEntry e : entries)
+        rows.emplace_back(std::string(e.name), e.directory, e.hidden, e.system);
+    std::sort(rows.begin(), rows.end());
+    const std::vector<Row> expected = {
+        {"LongGameName.gbcx", false, false, false},
+        {"ROMS.ZIP", false, false, false},
+        {"SAVE.GB", true, false, false},
+        {"hidden.gb", false, true, false},
+    };
+    EXPECT_EQ(rows, expected);
 
     EXPECT_EQ(errorCodeForUser(platform.listDirectory(dir / "NOSUCH", entries)), 3);
     EXPECT_TRUE(entries.empty());
