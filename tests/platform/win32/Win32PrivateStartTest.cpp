@@ -89,16 +89,59 @@ void shareWithEveryone(const std::string& folder)
     LocalFree(dacl);
 }
 
+// The Unix path of a Windows path under Wine; "" elsewhere.
+std::string unixPath(const std::string& path)
+{
+    using ToUnix = char* (*)(const wchar_t*);
+    const auto toUnix =
+        reinterpret_cast<ToUnix>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32"), "wine_get_unix_file_name")));
+    if (!toUnix)
+        return {};
+    std::wstring wide(path.begin(), path.end());
+    char* unix = toUnix(wide.c_str());
+    if (!unix)
+        return {};
+    std::string out = unix;
+    HeapFree(GetProcessHeap(), 0, unix);
+    return out;
+}
+
 // Another user's file, planted under exactly this name, beside one that
-// differs only in letter case where there is one.
+// differs only in letter case where there is one. Wine matches names
+// ignoring case, as Windows does, so under Wine the file is put there from
+// the Unix side, as another Unix user would.
 void plant(const std::string& path, const std::string& bytes)
 {
-    const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_POSIX_SEMANTICS, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE) << path << ": error " << GetLastError();
-    DWORD written = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
+    const std::string staged = path.substr(0, path.find_last_of('\\')) + "-planted";
+    ASSERT_FALSE(test::pathExists(staged));
+    {
+        const HANDLE file = CreateFileA(staged.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                                        nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+        CloseHandle(file);
+    }
+    const std::string from = unixPath(staged);
+    const std::string folder = unixPath(path.substr(0, path.find_last_of('\\')));
+    if (from.empty() || folder.empty()) {
+        ASSERT_TRUE(MoveFileExA(staged.c_str(), path.c_str(), 0)) << path << ": error " << GetLastError();
+        return;
+    }
+    const std::string to = folder + "/" + path.substr(path.find_last_of('\\') + 1);
+    ASSERT_EQ(to.find_first_of("\" \t"), std::string::npos) << to;
+    std::string command = "/bin/mv -n -- " + from + " " + to;
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessA("Z:\\bin\\mv", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                               &process))
+        << GetLastError();
+    WaitForSingleObject(process.hProcess, INFINITE);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    ASSERT_FALSE(test::pathExists(staged)) << path << " was taken";
 }
 
 bool folderOthersMayWrite(const std::string& folder)
