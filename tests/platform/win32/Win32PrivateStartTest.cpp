@@ -141,7 +141,10 @@ void plant(const std::string& path, const std::string& bytes)
     WaitForSingleObject(process.hProcess, INFINITE);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    ASSERT_FALSE(test::pathExists(staged)) << path << " was taken";
+    // Wine does not wait for a Unix program's end: wait for the move.
+    for (int i = 0; i < 6000 && test::pathExists(staged); ++i)
+        Sleep(10);
+    ASSERT_FALSE(test::pathExists(staged)) << path << " was taken: " << command;
 }
 
 bool folderOthersMayWrite(const std::string& folder)
@@ -199,6 +202,7 @@ std::string qmelFolder()
 std::vector<std::string> runFolders()
 {
     std::vector<std::string> found;
+    CreateDirectoryA(qmelFolder().c_str(), nullptr);
     for (const std::string& name : test::listNames(qmelFolder())) {
         if (name.starts_with("drive-"))
             found.push_back(qmelFolder() + "\\" + name);
@@ -311,7 +315,7 @@ TEST(FolderSecurityTest, OthersMayWriteWhenAnyoneElseMayChangeTheEntries)
         {"O:BU D:(A;;FA;;;%U)", true},  // another owner may always change the DACL
         {"O:SY D:(A;;FA;;;%U)", false},
         {"O:BA D:(A;;FA;;;%U)", false},
-        {"O:%U D:NO_ACCESS_CONTROL", true},  // no DACL: anyone may do anything
+        {"O:%U D:", false},  // an empty DACL: no one may do anything
     };
     for (const auto& [pattern, others] : cases) {
         std::string text = pattern;
@@ -329,6 +333,8 @@ TEST(FolderSecurityTest, OthersMayWriteWhenAnyoneElseMayChangeTheEntries)
         EXPECT_EQ(othersMayWrite(owner, present ? dacl : nullptr, currentUser()), others);
         LocalFree(descriptor);
     }
+    // No DACL at all: anyone may do anything.
+    EXPECT_TRUE(othersMayWrite(currentUser(), nullptr, currentUser()));
 }
 
 // Whatever another user plants in a shared folder once the start has
