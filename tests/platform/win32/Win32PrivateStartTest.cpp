@@ -429,9 +429,11 @@ TEST_F(Win32PrivateStartTest, SaveFilesComeBackBesideTheRomNeverOverAFileChanged
             EXPECT_TRUE(left.empty());
         } else {
             EXPECT_EQ(test::readBytes(dir / ("ROMS/" + c.meanwhileName)), c.meanwhile);
-            ASSERT_EQ(left.size(), 1u) << "the run's save stays in QMel's folder";
-            EXPECT_EQ(test::listNames(left[0]), std::vector<std::string>{"TETRIS.SAV"});
-            EXPECT_EQ(test::readBytes(left[0] + "\\TETRIS.SAV"), saved);
+            EXPECT_EQ(left.size(), 1u) << "the run's save stays in QMel's folder";
+            if (left.size() == 1) {
+                EXPECT_EQ(test::listNames(left[0]), std::vector<std::string>{"TETRIS.SAV"});
+                EXPECT_EQ(test::readBytes(left[0] + "\\TETRIS.SAV"), saved);
+            }
         }
         for (const std::string& folder : left)
             removeFolder(folder);
