@@ -31,13 +31,16 @@ std::string environmentWith(const std::string& assignment)
 
 }  // namespace
 
-std::string startDosboxWaiter(HANDLE process, const std::vector<PrivateFolder>& folders)
+std::string startDosboxWaiter(HANDLE process, const std::vector<PrivateFolder>& folders, const std::string& waiter)
 {
-    std::string self(32768, '\0');
-    const DWORD length = GetModuleFileNameA(nullptr, self.data(), static_cast<DWORD>(self.size()));
-    if (length == 0 || length >= self.size())
-        return "QMel cannot find itself: error " + std::to_string(GetLastError());
-    self.resize(length);
+    std::string self = waiter;
+    if (self.empty()) {
+        self.resize(32768);
+        const DWORD length = GetModuleFileNameA(nullptr, self.data(), static_cast<DWORD>(self.size()));
+        if (length == 0 || length >= self.size())
+            return "QMel cannot find itself: error " + std::to_string(GetLastError());
+        self.resize(length);
+    }
     HANDLE inherited = nullptr;
     if (!DuplicateHandle(GetCurrentProcess(), process, GetCurrentProcess(), &inherited, SYNCHRONIZE, TRUE, 0))
         return "DOSBox cannot be waited for: error " + std::to_string(GetLastError());
@@ -54,15 +57,16 @@ std::string startDosboxWaiter(HANDLE process, const std::vector<PrivateFolder>& 
                                                                      0, folders.front().path.find_last_of('\\'));
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
-    PROCESS_INFORMATION waiter{};
+    PROCESS_INFORMATION running{};
     const bool started = CreateProcessA(self.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
-                                        environment.data(), base.empty() ? nullptr : base.c_str(), &startup, &waiter);
+                                        environment.data(), base.empty() ? nullptr : base.c_str(), &startup,
+                                        &running);
     const DWORD error = started ? 0 : GetLastError();
     CloseHandle(inherited);
     if (!started)
         return "DOSBox's waiter cannot be started: error " + std::to_string(error);
-    CloseHandle(waiter.hThread);
-    CloseHandle(waiter.hProcess);
+    CloseHandle(running.hThread);
+    CloseHandle(running.hProcess);
     return {};
 }
 

@@ -15,7 +15,9 @@
 namespace qmel {
 
 // Starts the waiter for the DOSBox process open as process; "" or why not.
-std::string startDosboxWaiter(HANDLE process, const std::vector<PrivateFolder>& folders);
+// waiter: the program run as the waiter, this very program when "".
+std::string startDosboxWaiter(HANDLE process, const std::vector<PrivateFolder>& folders,
+                              const std::string& waiter = {});
 
 // When this program was started as a waiter: waits, returns the folders and
 // gives the exit code (0). Else -1, and the program goes on as itself. Called

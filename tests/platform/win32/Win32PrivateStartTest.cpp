@@ -5,6 +5,7 @@
 // waits, once started, for the test's watcher to plant files first.
 
 #include "platform/dos/DosNames.h"
+#include "platform/win32/DosboxWaiter.h"
 #include "platform/win32/FolderSecurity.h"
 #include "platform/win32/Win32Platform.h"
 
@@ -457,6 +458,53 @@ TEST_F(Win32PrivateStartTest, FoldersOnlyTheUserCanWriteAreMountedThemselves)
     EXPECT_EQ(run.program, userProgram);
     EXPECT_NE(run.line.find("\"mount c .\" -c \"mount d " + dir / "DBOY" + "\""), std::string::npos) << run.line;
     EXPECT_EQ(test::readBytes(dir / "ROMS/TETRIS.SAV"), "a save");
+}
+
+// qmel.exe started as the waiter shows no window and returns the run's
+// folder once DOSBox has ended, on its own: QMel, which started the run, may
+// have ended long before.
+TEST_F(Win32PrivateStartTest, QMelItselfReturnsTheFolderOnceDosboxHasEnded)
+{
+    dir.write("ROMS/tetris.gb", "the user's ROM");
+    dir.write("ROMS/TETRIS.SAV", "the old save");
+    PrivateFolder folder;
+    ASSERT_EQ(makePrivateFolder(dir / "ROMS", folder), "");
+    for (const auto& [name, returned] : {std::pair{"tetris.gb", false}, std::pair{"TETRIS.SAV", true}}) {
+        const HANDLE file = CreateFileA((dir / ("ROMS/" + std::string(name))).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                        nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(copyInto(folder, file, dosUpperCase(name), returned), "");
+        CloseHandle(file);
+    }
+    // DOSBox: the stand-in, on the folder, held until the test lets it go.
+    const std::string out = dir / "out/1";
+    CreateDirectoryA(out.c_str(), nullptr);
+    const std::string eventName = "qmel-test-waiter-" + std::to_string(GetCurrentProcessId());
+    const HANDLE go = CreateEventA(nullptr, TRUE, FALSE, eventName.c_str());
+    ScopedEnvironment toDir("QMEL_STANDIN_DIR", out);
+    ScopedEnvironment toGo("QMEL_STANDIN_GO", eventName);
+    ScopedEnvironment toSave("QMEL_STANDIN_SAVE", "the save of this run");
+    std::string commandLine = "DOSBox.exe -c \"mount c " + folder.path + "\" -c \"mount d " + folder.path +
+                              "\" -c c: -c \"D:\\TETRIS.GB \\\"TETRIS.GB\\\"\" -c exit";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION dosbox{};
+    ASSERT_TRUE(CreateProcessA((dir / "BIN/DOSBox.exe").c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
+                               nullptr, nullptr, &startup, &dosbox));
+    EXPECT_EQ(startDosboxWaiter(dosbox.hProcess, {folder}, QMEL_PROGRAM_PATH), "");
+    CloseHandle(dosbox.hThread);
+    CloseHandle(dosbox.hProcess);
+    ASSERT_TRUE(waitForFile(out + "\\started"));
+    EXPECT_TRUE(test::pathExists(folder.path)) << "the waiter waits for DOSBox";
+    SetEvent(go);
+    CloseHandle(go);
+    ASSERT_TRUE(waitForFile(out + "\\done"));
+    EXPECT_EQ(test::readBytes(out + "\\rom"), "the user's ROM");
+    for (int i = 0; i < 6000 && test::pathExists(folder.path); ++i)
+        Sleep(10);
+    EXPECT_FALSE(test::pathExists(folder.path)) << "the folder goes";
+    EXPECT_EQ(test::readBytes(dir / "ROMS/TETRIS.SAV"), "the save of this run");
+    EXPECT_EQ(test::readBytes(dir / "ROMS/tetris.gb"), "the user's ROM");
 }
 
 }  // namespace
