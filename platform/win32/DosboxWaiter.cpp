@@ -55,13 +55,26 @@ std::string startDosboxWaiter(HANDLE process, const std::vector<PrivateFolder>& 
     // Not in a folder of the run's: a process' folder cannot be removed.
     const std::string base = folders.empty() ? std::string() : folders.front().path.substr(
                                                                      0, folders.front().path.find_last_of('\\'));
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
+    // The waiter inherits DOSBox's handle and nothing else of QMel's.
+    SIZE_T size = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+    std::vector<char> list(size);
+    STARTUPINFOEXA startup{};
+    startup.StartupInfo.cb = sizeof startup;
+    startup.lpAttributeList = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(list.data());
+    if (!InitializeProcThreadAttributeList(startup.lpAttributeList, 1, 0, &size)) {
+        CloseHandle(inherited);
+        return "DOSBox's waiter cannot be started: error " + std::to_string(GetLastError());
+    }
     PROCESS_INFORMATION running{};
-    const bool started = CreateProcessA(self.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
-                                        environment.data(), base.empty() ? nullptr : base.c_str(), &startup,
-                                        &running);
+    const bool started =
+        UpdateProcThreadAttribute(startup.lpAttributeList, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, &inherited,
+                                  sizeof inherited, nullptr, nullptr) &&
+        CreateProcessA(self.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                       CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT, environment.data(),
+                       base.empty() ? nullptr : base.c_str(), &startup.StartupInfo, &running);
     const DWORD error = started ? 0 : GetLastError();
+    DeleteProcThreadAttributeList(startup.lpAttributeList);
     CloseHandle(inherited);
     if (!started)
         return "DOSBox's waiter cannot be started: error " + std::to_string(error);

@@ -231,7 +231,9 @@ class Win32PrivateStartTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(runFolders().empty()) << "an earlier run left its folder";
+        // What a failed test before left.
+        for (const std::string& folder : runFolders())
+            removeFolder(folder);
         dir.makeDirectory("BIN");
         ASSERT_TRUE(CopyFileA(QMEL_DOSBOX_STANDIN_PATH, (dir / "BIN/DOSBox.exe").c_str(), FALSE));
         dir.makeDirectory("DBOY");
