@@ -41,13 +41,30 @@ std::string startDosboxWaiter(HANDLE process, const std::vector<PrivateFolder>& 
             return "QMel cannot find itself: error " + std::to_string(GetLastError());
         self.resize(length);
     }
-    HANDLE inherited = nullptr;
-    if (!DuplicateHandle(GetCurrentProcess(), process, GetCurrentProcess(), &inherited, SYNCHRONIZE, TRUE, 0))
-        return "DOSBox cannot be waited for: error " + std::to_string(GetLastError());
+    // DOSBox's handle, then the folders held, each as the waiter gets it.
+    std::vector<HANDLE> inherited;
+    std::vector<PrivateFolder> passed = folders;
+    const auto closeInherited = [&] {
+        for (const HANDLE handle : inherited)
+            CloseHandle(handle);
+    };
+    for (std::size_t i = 0; i <= passed.size(); ++i) {
+        const HANDLE source = i == 0 ? process : passed[i - 1].held;
+        HANDLE copy = nullptr;
+        if (!source || !DuplicateHandle(GetCurrentProcess(), source, GetCurrentProcess(), &copy, 0, TRUE,
+                                        DUPLICATE_SAME_ACCESS)) {
+            const DWORD error = source ? GetLastError() : ERROR_INVALID_HANDLE;
+            closeInherited();
+            return "DOSBox cannot be waited for: error " + std::to_string(error);
+        }
+        inherited.push_back(copy);
+        if (i > 0)
+            passed[i - 1].held = copy;
+    }
     const std::string work =
-        std::to_string(reinterpret_cast<std::uintptr_t>(inherited)) + ' ' + encodePrivateFolders(folders);
+        std::to_string(reinterpret_cast<std::uintptr_t>(inherited[0])) + ' ' + encodePrivateFolders(passed);
     if (work.size() > 32000) {
-        CloseHandle(inherited);
+        closeInherited();
         return "too many files to copy for DOSBox";
     }
     std::string environment = environmentWith(std::string(WaiterVariable) + "=" + work);
@@ -63,19 +80,19 @@ std::string startDosboxWaiter(HANDLE process, const std::vector<PrivateFolder>& 
     startup.StartupInfo.cb = sizeof startup;
     startup.lpAttributeList = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(list.data());
     if (!InitializeProcThreadAttributeList(startup.lpAttributeList, 1, 0, &size)) {
-        CloseHandle(inherited);
+        closeInherited();
         return "DOSBox's waiter cannot be started: error " + std::to_string(GetLastError());
     }
     PROCESS_INFORMATION running{};
     const bool started =
-        UpdateProcThreadAttribute(startup.lpAttributeList, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, &inherited,
-                                  sizeof inherited, nullptr, nullptr) &&
+        UpdateProcThreadAttribute(startup.lpAttributeList, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited.data(),
+                                  inherited.size() * sizeof(HANDLE), nullptr, nullptr) &&
         CreateProcessA(self.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
                        CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT, environment.data(),
                        base.empty() ? nullptr : base.c_str(), &startup.StartupInfo, &running);
     const DWORD error = started ? 0 : GetLastError();
     DeleteProcThreadAttributeList(startup.lpAttributeList);
-    CloseHandle(inherited);
+    closeInherited();
     if (!started)
         return "DOSBox's waiter cannot be started: error " + std::to_string(error);
     CloseHandle(running.hThread);
@@ -103,8 +120,11 @@ int runAsDosboxWaiter()
     CloseHandle(process);
     if (!ended)
         return 3;
-    for (const PrivateFolder& folder : folders)
+    for (const PrivateFolder& folder : folders) {
         returnPrivateFolder(folder);
+        if (folder.held)
+            CloseHandle(folder.held);
+    }
     return 0;
 }
 

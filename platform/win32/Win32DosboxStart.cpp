@@ -230,9 +230,11 @@ public:
     StartPlan() { drives_.reserve(26); }  // pointers to drives stay valid
     ~StartPlan()
     {
-        if (!handedOver_) {
-            for (const PrivateFolder& folder : folders_)
+        // The waiter holds its own copies of the folders held.
+        for (const PrivateFolder& folder : folders_) {
+            if (!handedOver_)
                 abandonPrivateFolder(folder);
+            CloseHandle(folder.held);
         }
     }
 

@@ -5,6 +5,7 @@
 #include <aclapi.h>
 #include <shlobj.h>
 
+#include <cstdint>
 #include <sstream>
 
 namespace qmel {
@@ -214,6 +215,14 @@ std::string makePrivateFolder(const std::string& original, PrivateFolder& made)
     LocalFree(dacl);
     if (error)
         return "cannot make a folder in " + base + ": " + errorText(error);
+    made.held = CreateFileA(original.c_str(), FILE_READ_ATTRIBUTES | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (made.held == INVALID_HANDLE_VALUE) {
+        made.held = nullptr;
+        const DWORD why = GetLastError();
+        RemoveDirectoryA(path.c_str());
+        return "cannot hold " + original + " open: " + errorText(why);
+    }
     made.path = path;
     made.original = original;
     made.copied.clear();
@@ -252,6 +261,19 @@ std::string copyInto(PrivateFolder& folder, HANDLE from, const std::string& name
 
 void returnPrivateFolder(const PrivateFolder& folder)
 {
+    // The folder by its path now, and the one held since the start.
+    const HANDLE now = CreateFileA(folder.original.c_str(), FILE_READ_ATTRIBUTES,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                   FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    FileState seen, held;
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool same = now != INVALID_HANDLE_VALUE && folder.held && stateOf(now, seen, information) &&
+                      stateOf(folder.held, held, information) && seen.volume == held.volume &&
+                      seen.indexHigh == held.indexHigh && seen.indexLow == held.indexLow;
+    if (now != INVALID_HANDLE_VALUE)
+        CloseHandle(now);
+    if (!same)
+        return;
     for (bool more = true; more;) {
         more = false;
         for (const std::string& name : entries(folder.path)) {
@@ -274,7 +296,8 @@ std::string encodePrivateFolders(const std::vector<PrivateFolder>& folders)
     std::ostringstream out;
     out << folders.size();
     for (const PrivateFolder& folder : folders) {
-        out << ' ' << hex(folder.path) << ' ' << hex(folder.original) << ' ' << folder.copied.size();
+        out << ' ' << hex(folder.path) << ' ' << hex(folder.original) << ' '
+            << reinterpret_cast<std::uintptr_t>(folder.held) << ' ' << folder.copied.size();
         for (const CopiedFile& file : folder.copied) {
             out << ' ' << hex(file.name) << ' ' << (file.returnChanges ? 1 : 0);
             put(out, file.original);
@@ -293,10 +316,12 @@ bool decodePrivateFolders(const std::string& text, std::vector<PrivateFolder>& f
     folders.assign(count, {});
     for (PrivateFolder& folder : folders) {
         std::string path, original;
+        std::uintptr_t held = 0;
         std::size_t files = 0;
-        if (!(in >> path >> original >> files) || !unhex(path, folder.path) || !unhex(original, folder.original) ||
+        if (!(in >> path >> original >> held >> files) || !unhex(path, folder.path) || !unhex(original, folder.original) ||
             files > 4096)
             return false;
+        folder.held = reinterpret_cast<HANDLE>(held);
         folder.copied.assign(files, {});
         for (CopiedFile& file : folder.copied) {
             std::string name;

@@ -34,11 +34,16 @@ struct CopiedFile {
 struct PrivateFolder {
     std::string path;      // in QMel's own folder; what DOSBox mounts
     std::string original;  // the folder it stands for
+    // The original folder, open without sharing deletion from the start
+    // until its files are back: Windows renames no folder that is open so,
+    // nor one above it, so its path names that very folder all along.
+    HANDLE held = nullptr;
     std::vector<CopiedFile> copied;
 };
 
 // Makes an empty folder, for the user alone, in QMel's folder in the local
-// application data, for the folder original. Empty, or why not.
+// application data, for the folder original, and holds original open. Empty,
+// or why not. The caller closes made.held.
 std::string makePrivateFolder(const std::string& original, PrivateFolder& made);
 
 // Copies the file open as from (with GENERIC_READ) into folder as name.
@@ -49,14 +54,15 @@ std::string copyInto(PrivateFolder& folder, HANDLE from, const std::string& name
 // back to the original folder, a new one only under a name still free
 // there, a changed one only over the file it was copied from while that is
 // unchanged; then the copies go, and the folder when it is empty. What
-// cannot go back stays in the folder.
+// cannot go back stays in the folder. Nothing goes back when the original's
+// path no longer names the folder held.
 void returnPrivateFolder(const PrivateFolder& folder);
 
 // A start that does not happen: its copies go, and the folder.
 void abandonPrivateFolder(const PrivateFolder& folder);
 
-// The folders as one line of text for the waiter, and back; false when the
-// text is not such a line.
+// The folders as one line of text for the waiter, held handles by their
+// values, and back; false when the text is not such a line.
 std::string encodePrivateFolders(const std::vector<PrivateFolder>& folders);
 bool decodePrivateFolders(const std::string& text, std::vector<PrivateFolder>& folders);
 

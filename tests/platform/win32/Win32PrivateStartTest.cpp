@@ -108,10 +108,38 @@ std::string unixPath(const std::string& path)
     return out;
 }
 
+// Runs a Unix program under Wine, as another Unix user would, until done()
+// holds (Wine does not wait for a Unix program's end). False where there is
+// no Unix side.
+bool runUnix(const std::string& program, const std::vector<std::string>& arguments,
+             const std::function<bool()>& done)
+{
+    if (unixPath("C:\\").empty())
+        return false;
+    std::string command = program;
+    for (const std::string& argument : arguments) {
+        EXPECT_EQ(argument.find_first_of("\" \t"), std::string::npos) << argument;
+        command += " " + argument;
+    }
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    const std::string windowsProgram = "Z:" + program;
+    EXPECT_TRUE(CreateProcessA(windowsProgram.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &startup, &process))
+        << GetLastError();
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    for (int i = 0; i < 6000 && !done(); ++i)
+        Sleep(10);
+    EXPECT_TRUE(done()) << command;
+    return true;
+}
+
 // Another user's file, planted under exactly this name, beside one that
 // differs only in letter case where there is one. Wine matches names
 // ignoring case, as Windows does, so under Wine the file is put there from
-// the Unix side, as another Unix user would.
+// the Unix side.
 void plant(const std::string& path, const std::string& bytes)
 {
     const std::string staged = path.substr(0, path.find_last_of('\\')) + "-planted";
@@ -124,28 +152,12 @@ void plant(const std::string& path, const std::string& bytes)
         WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
         CloseHandle(file);
     }
-    const std::string from = unixPath(staged);
-    const std::string folder = unixPath(path.substr(0, path.find_last_of('\\')));
-    if (from.empty() || folder.empty()) {
+    const std::string to = unixPath(path.substr(0, path.find_last_of('\\'))) + "/" +
+                           path.substr(path.find_last_of('\\') + 1);
+    if (!runUnix("/bin/mv", {"-n", "--", unixPath(staged), to}, [&] { return !test::pathExists(staged); })) {
         ASSERT_TRUE(MoveFileExA(staged.c_str(), path.c_str(), 0)) << path << ": error " << GetLastError();
-        return;
     }
-    const std::string to = folder + "/" + path.substr(path.find_last_of('\\') + 1);
-    ASSERT_EQ(to.find_first_of("\" \t"), std::string::npos) << to;
-    std::string command = "/bin/mv -n -- " + from + " " + to;
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    ASSERT_TRUE(CreateProcessA("Z:\\bin\\mv", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                               &process))
-        << GetLastError();
-    WaitForSingleObject(process.hProcess, INFINITE);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    // Wine does not wait for a Unix program's end: wait for the move.
-    for (int i = 0; i < 6000 && test::pathExists(staged); ++i)
-        Sleep(10);
-    ASSERT_FALSE(test::pathExists(staged)) << path << " was taken: " << command;
+    ASSERT_FALSE(test::pathExists(staged)) << path << " was taken";
 }
 
 bool folderOthersMayWrite(const std::string& folder)
@@ -462,6 +474,33 @@ TEST_F(Win32PrivateStartTest, FoldersOnlyTheUserCanWriteAreMountedThemselves)
     EXPECT_EQ(test::readBytes(dir / "ROMS/TETRIS.SAV"), "a save");
 }
 
+// Another user who may write the folder above the ROM folder puts a folder
+// of their own in its place while DOSBox runs: the save never goes there, it
+// stays in QMel's folder.
+TEST_F(Win32PrivateStartTest, NoSaveGoesToAFolderPutInTheRomFolderPlace)
+{
+    dir.makeDirectory("shared/ROMS");
+    const std::string roms = dir / "shared/ROMS";
+    dir.write("shared/ROMS/tetris.gb", "the user's ROM");
+    shareWithEveryone(roms);
+    const std::string unixRoms = unixPath(roms);
+    if (unixRoms.empty())
+        GTEST_SKIP() << "a folder open without sharing deletion cannot be renamed on Windows";
+    const DosboxRun run = start(roms, dir / "DBOY", "tetris.gb", "the save of this run",
+                                [&](const std::string&, const std::string&) {
+        runUnix("/bin/mv", {"--", unixRoms, unixRoms + "-old"}, [&] { return !test::pathExists(roms); });
+        runUnix("/bin/mkdir", {"--", unixRoms}, [&] { return test::pathExists(roms); });
+    });
+    ASSERT_EQ(run.reason, "");
+    EXPECT_EQ(run.rom, "the user's ROM");
+    EXPECT_TRUE(test::listNames(roms).empty()) << "nothing goes into the other user's folder";
+    EXPECT_FALSE(test::pathExists(roms + "-old\\TETRIS.SAV"));
+    const std::vector<std::string> left = runFolders();
+    ASSERT_EQ(left.size(), 1u) << "the save stays in QMel's folder";
+    EXPECT_EQ(test::readBytes(left[0] + "\\TETRIS.SAV"), "the save of this run");
+    removeFolder(left[0]);
+}
+
 // qmel.exe started as the waiter shows no window and returns the run's
 // folder once DOSBox has ended, on its own: QMel, which started the run, may
 // have ended long before.
@@ -494,6 +533,7 @@ TEST_F(Win32PrivateStartTest, QMelItselfReturnsTheFolderOnceDosboxHasEnded)
     ASSERT_TRUE(CreateProcessA((dir / "BIN/DOSBox.exe").c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
                                nullptr, nullptr, &startup, &dosbox));
     EXPECT_EQ(startDosboxWaiter(dosbox.hProcess, {folder}, QMEL_PROGRAM_PATH), "");
+    CloseHandle(folder.held);
     CloseHandle(dosbox.hThread);
     CloseHandle(dosbox.hProcess);
     ASSERT_TRUE(waitForFile(out + "\\started"));
