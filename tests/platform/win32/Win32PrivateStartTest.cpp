@@ -362,6 +362,7 @@ TEST_F(Win32PrivateStartTest, NothingPlantedAfterTheStartChangesWhatDosboxOpensO
         std::string rom;
         bool romFolderShared;
         bool emulatorFolderShared;
+        bool oneFolder = false;  // the emulator beside its ROMs
     };
     const Case cases[] = {
         {"tetris.gb", true, false},
@@ -369,24 +370,28 @@ TEST_F(Win32PrivateStartTest, NothingPlantedAfterTheStartChangesWhatDosboxOpensO
         {"Super Mario Land 2 - 6 Golden Coins (UE) (V1.2) [!].gb", true, false},
         {"mario.gb", false, true},
         {"zelda.gb", true, true},
+        {"kirby.gb", true, true, true},
     };
     int number = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rom);
         // Folders of its own for each case.
         const std::string roms = dir / ("case" + std::to_string(++number) + "ROMS");
-        const std::string emulator = dir / ("case" + std::to_string(number) + "DBOY");
+        const std::string emulator = c.oneFolder ? roms : dir / ("case" + std::to_string(number) + "DBOY");
         CreateDirectoryA(roms.c_str(), nullptr);
         CreateDirectoryA(emulator.c_str(), nullptr);
         dir.write("case" + std::to_string(number) + "ROMS/" + c.rom, "the user's ROM " + c.rom);
-        dir.write("case" + std::to_string(number) + "DBOY/dboy.exe", userProgram);
+        dir.write((c.oneFolder ? "case" + std::to_string(number) + "ROMS" : "case" + std::to_string(number) + "DBOY") +
+                      "/dboy.exe",
+                  userProgram);
         if (c.romFolderShared)
             shareWithEveryone(roms);
         if (c.emulatorFolderShared)
             shareWithEveryone(emulator);
         ASSERT_EQ(folderOthersMayWrite(roms), c.romFolderShared);
         ASSERT_EQ(folderOthersMayWrite(emulator), c.emulatorFolderShared);
-        const DosboxRun run = start(roms, emulator, c.rom, "", [&](const std::string& romName, const std::string& programName) {
+        const DosboxRun run = start(roms, emulator, c.rom, "", [&](const std::string& romName,
+                                                                   const std::string& programName) {
             if (c.romFolderShared)
                 plant(roms + "\\" + romName, "another user's file");
             if (c.emulatorFolderShared)
