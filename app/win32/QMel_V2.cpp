@@ -3,6 +3,7 @@
 
 #include "platform/Platform.h"
 #include "platform/win32/DllSearch.h"
+#include "platform/win32/DosboxWaiter.h"
 #include "ui/FailureReport.h"
 #include "ui/win32/ApplicationWindow.h"
 #include "ui/win32/FailureBox.h"
@@ -31,6 +32,9 @@ void runMessageLoop(TQMel_V1_by_Tavik& window)
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand)
 {
     qmel::loadDllsFromTheSystemOnly();
+    // Started again to wait for a DOSBox run: no window, no COM.
+    if (const int waited = qmel::runAsDosboxWaiter(); waited >= 0)
+        return waited;
     // The About picture is decoded through COM.
     const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_WIN95_CLASSES};

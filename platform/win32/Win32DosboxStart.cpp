@@ -3,6 +3,10 @@
 #include "platform/dos/DosNames.h"
 #include "platform/dos/DosboxCommand.h"
 #include "platform/dos/DosboxSettings.h"
+#include "platform/dos/ProgramKind.h"
+#include "platform/win32/DosboxWaiter.h"
+#include "platform/win32/FolderSecurity.h"
+#include "platform/win32/Win32PrivateFolder.h"
 
 #include <algorithm>
 #include <optional>
@@ -210,6 +214,173 @@ std::string mountPath(const std::string& directory)
     return path;
 }
 
+
+// A host folder DOSBox mounts: the folder itself, or, when others may write
+// it, a folder of QMel's own holding copies of the files the run needs.
+struct Drive {
+    char letter;
+    std::string where;       // the folder, in full
+    int privateFolder = -1;  // index in StartPlan's folders, or -1
+
+    bool isPrivate() const { return privateFolder >= 0; }
+};
+
+class StartPlan {
+public:
+    StartPlan() { drives_.reserve(26); }  // pointers to drives stay valid
+    ~StartPlan()
+    {
+        // The waiter holds its own copies of the folders held.
+        for (const PrivateFolder& folder : folders_) {
+            if (!handedOver_)
+                abandonPrivateFolder(folder);
+            CloseHandle(folder.held);
+        }
+    }
+
+    // The drive of a folder, added when new; nullptr with failure_ set when
+    // others may write the folder and no folder of QMel's can stand in.
+    const Drive* driveFor(char letter, const std::string& where)
+    {
+        for (const Drive& drive : drives_) {
+            if (drive.letter == letter)
+                return &drive;
+        }
+        int privateFolder = -1;
+        if (othersMayWrite(where)) {
+            PrivateFolder folder;
+            const std::string why = makePrivateFolder(where, folder);
+            if (!why.empty()) {
+                failure_ = "others may write to " + where + ", and " + why;
+                return nullptr;
+            }
+            privateFolder = static_cast<int>(folders_.size());
+            folders_.push_back(std::move(folder));
+        }
+        drives_.push_back({letter, where, privateFolder});
+        return &drives_.back();
+    }
+
+    // The folder DOSBox mounts for a drive.
+    const std::string& mounted(const Drive& drive) const
+    {
+        return drive.isPrivate() ? folders_[static_cast<std::size_t>(drive.privateFolder)].path : drive.where;
+    }
+
+    // The DOS name of name in a drive that a folder of QMel's stands in for:
+    // the file, opened once, is copied there, and the user's own files that
+    // go with it (its save files) beside it. Empty with failure_ set when
+    // the file cannot be copied.
+    std::string privateDosName(const Drive& drive, const std::string& name)
+    {
+        PrivateFolder& folder = folders_[static_cast<std::size_t>(drive.privateFolder)];
+        const std::string path = drive.where + "\\" + name;
+        const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        BY_HANDLE_FILE_INFORMATION information{};
+        if (file == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(file, &information) ||
+            (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            failure_ = "cannot open " + path + ": error " +
+                       std::to_string(file == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_DIRECTORY);
+            if (file != INVALID_HANDLE_VALUE)
+                CloseHandle(file);
+            return {};
+        }
+        const std::string dosName = qmel::privateDosName(name);
+        const std::string copied = copyInto(folder, file, dosName, false);
+        CloseHandle(file);
+        if (!copied.empty()) {
+            failure_ = "cannot copy " + path + " into " + folder.path + ": " + copied;
+            return {};
+        }
+        for (const std::string& entry : listing(drive.where)) {
+            if (!isCompanionOf(entry, dosName))
+                continue;
+            // Only the user's own files, never through a link.
+            const HANDLE companion =
+                CreateFileA((drive.where + "\\" + entry).c_str(), GENERIC_READ | READ_CONTROL,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT,
+                            nullptr);
+            if (companion == INVALID_HANDLE_VALUE)
+                continue;
+            BY_HANDLE_FILE_INFORMATION seen{};
+            if (GetFileInformationByHandle(companion, &seen) &&
+                !(seen.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) &&
+                ownedByUser(companion))
+                copyInto(folder, companion, entry, true);  // fails only for a name copied already
+            CloseHandle(companion);
+        }
+        return dosName;
+    }
+
+    // The DOS name under which path (directory, then name), in the drive's
+    // folder, can be opened; empty with failure_ set when there is none.
+    std::string dosName(const Drive& drive, const std::string& path, const SplitPath& split)
+    {
+        if (drive.isPrivate())
+            return privateDosName(drive, split.name);
+        std::string found = qmel::dosName(split.directory, split.name);
+        if (found.empty())
+            failure_ = "no DOS name can reach " + path;
+        return found;
+    }
+
+    // The copy of the program in a folder of QMel's is what runs: it must be
+    // a DOS program too, whatever the name held when it was looked at.
+    bool isDosProgram(const Drive& drive, const std::string& dosName)
+    {
+        const HANDLE file = CreateFileA((mounted(drive) + "\\" + dosName).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                        nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        bool dos = false;
+        if (file != INVALID_HANDLE_VALUE) {
+            LARGE_INTEGER size{};
+            std::string head(ProgramHeadSize, '\0');
+            DWORD got = 0;
+            if (GetFileSizeEx(file, &size) &&
+                ReadFile(file, head.data(), static_cast<DWORD>(head.size()), &got, nullptr)) {
+                head.resize(got);
+                std::string newHeader(4, '\0');
+                DWORD newGot = 0;
+                const auto offset = newHeaderOffset(head, static_cast<std::uint64_t>(size.QuadPart));
+                if (offset && SetFilePointer(file, static_cast<LONG>(*offset), nullptr, FILE_BEGIN) !=
+                                  INVALID_SET_FILE_POINTER)
+                    ReadFile(file, newHeader.data(), 4, &newGot, nullptr);
+                newHeader.resize(newGot);
+                dos = programKind(head, static_cast<std::uint64_t>(size.QuadPart), newHeader) == ProgramKind::Dos;
+            }
+            CloseHandle(file);
+        }
+        if (!dos)
+            failure_ = "the program changed while it was started";
+        return dos;
+    }
+
+    // DOSBox runs: the waiter returns the folders when it ends.
+    void handOver() { handedOver_ = true; }
+
+    std::string& failure() { return failure_; }
+    const std::vector<Drive>& drives() const { return drives_; }
+    const std::vector<PrivateFolder>& folders() const { return folders_; }
+
+private:
+    static bool othersMayWrite(const std::string& where)
+    {
+        const HANDLE folder = CreateFileA(where.c_str(), READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE |
+                                          FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                                          nullptr);
+        if (folder == INVALID_HANDLE_VALUE)
+            return true;
+        const bool others = qmel::othersMayWrite(folder);
+        CloseHandle(folder);
+        return others;
+    }
+
+    std::vector<Drive> drives_;
+    std::vector<PrivateFolder> folders_;
+    bool handedOver_ = false;
+    std::string failure_;
+};
+
 }  // namespace
 
 std::string fullPath(const std::string& path)
@@ -273,17 +444,25 @@ std::string quotedArgument(const std::string& argument)
 
 std::string startDosProgram(const ProgramStart& start, const std::string& dosbox)
 {
-    const SplitPath program = split(start.program);
-    const std::string programName = dosName(program.directory, program.name);
-    if (programName.empty())
-        return "no DOS name can reach " + start.program;
-
     // C: is the current directory, mounted by "." as DOSBox runs there; the
     // emulator's folder is D: by its path, and any other file's folder the
-    // next letter.
+    // next letter. A folder others may write is mounted by a folder of
+    // QMel's own instead.
+    StartPlan plan;
+    const SplitPath program = split(start.program);
+    const Drive* working = plan.driveFor('C', mountPath(fullPath(".")));
+    const Drive* programDrive =
+        working ? plan.driveFor('D', mountPath(fullPath(program.directory.empty() ? "." : program.directory)))
+                : nullptr;
+    if (!programDrive)
+        return plan.failure();
+    const std::string programName = plan.dosName(*programDrive, start.program, program);
+    if (programName.empty())
+        return plan.failure();
+    if (programDrive->isPrivate() && !plan.isDosProgram(*programDrive, programName))
+        return plan.failure();
+
     DosProgramRun run;
-    run.mounts.push_back({'C', "."});
-    run.mounts.push_back({'D', mountPath(fullPath(program.directory.empty() ? "." : program.directory))});
     run.program = "D:\\" + programName;
     std::vector<std::string> mounted;
     for (std::size_t i = 0; i < start.arguments.size(); ++i) {
@@ -294,10 +473,10 @@ std::string startDosProgram(const ProgramStart& start, const std::string& dosbox
             continue;
         }
         const SplitPath file = split(argument);
-        const std::string name = dosName(file.directory, file.name);
-        if (name.empty())
-            return "no DOS name can reach " + argument;
         if (file.directory.empty()) {
+            const std::string name = plan.dosName(*working, argument, file);
+            if (name.empty())
+                return plan.failure();
             run.arguments.push_back({name, true});
             continue;
         }
@@ -305,12 +484,17 @@ std::string startDosProgram(const ProgramStart& start, const std::string& dosbox
         std::size_t drive = 0;
         while (drive < mounted.size() && mounted[drive] != where)
             ++drive;
-        if (drive == mounted.size()) {
+        if (drive == mounted.size())
             mounted.push_back(where);
-            run.mounts.push_back({static_cast<char>('E' + drive), where});
-        }
-        run.arguments.push_back({std::string(1, static_cast<char>('E' + drive)) + ":\\" + name, true});
+        const char letter = static_cast<char>('E' + drive);
+        const Drive* fileDrive = plan.driveFor(letter, where);
+        const std::string name = fileDrive ? plan.dosName(*fileDrive, argument, file) : std::string();
+        if (name.empty())
+            return plan.failure();
+        run.arguments.push_back({std::string(1, letter) + ":\\" + name, true});
     }
+    for (const Drive& drive : plan.drives())
+        run.mounts.push_back({drive.letter, drive.letter == 'C' && !drive.isPrivate() ? "." : plan.mounted(drive)});
 
     run.settingsFile = dosboxSettingsPath();
     if (run.settingsFile.empty())
@@ -324,12 +508,26 @@ std::string startDosProgram(const ProgramStart& start, const std::string& dosbox
     for (const std::string& argument : said.arguments)
         commandLine += ' ' + quotedArgument(argument);
 
+    // With folders to return, DOSBox waits until its waiter runs.
+    const bool waited = !plan.folders().empty();
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessA(dosbox.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process))
+    if (!CreateProcessA(dosbox.c_str(), commandLine.data(), nullptr, nullptr, FALSE, waited ? CREATE_SUSPENDED : 0,
+                        nullptr, nullptr, &startup, &process))
         return "DOSBox cannot be started: error " + std::to_string(GetLastError());
+    if (waited) {
+        const std::string failure = startDosboxWaiter(process.hProcess, plan.folders());
+        if (!failure.empty()) {
+            TerminateProcess(process.hProcess, 1);
+            WaitForSingleObject(process.hProcess, INFINITE);
+            CloseHandle(process.hThread);
+            CloseHandle(process.hProcess);
+            return failure;
+        }
+        plan.handOver();
+        ResumeThread(process.hThread);
+    }
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return {};

@@ -20,7 +20,10 @@ std::string findDosbox();
 std::string dosboxSettingsPath();
 
 // Starts start.program (a DOS program) through dosbox in the current
-// directory, which becomes drive C:. Returns "" or a short reason.
+// directory, which becomes drive C:. A folder others may write is never
+// mounted: a folder of QMel's own holds copies of the files the run needs,
+// and a waiter returns what the program wrote (Win32PrivateFolder.h,
+// DosboxWaiter.h). Returns "" or a short reason.
 std::string startDosProgram(const ProgramStart& start, const std::string& dosbox);
 
 // The path in full, as the current directory makes it; "" when it cannot
