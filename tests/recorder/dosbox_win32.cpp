@@ -120,11 +120,19 @@ int main(int argc, char** argv)
     const auto host = [&](char drive, const std::string& name) { return drives[drive] + "\\" + name; };
     const auto [programDrive, programName] = split(run[0]);
     const auto [romDrive, romName] = split(run.back());
+    // The event is open before "started" says so: the test may set it and
+    // close its own handle as soon as it reads that, which would end an
+    // event nobody else held yet.
+    HANDLE event = nullptr;
+    if (const std::string go = environment("QMEL_STANDIN_GO"); !go.empty()) {
+        event = OpenEventA(SYNCHRONIZE, FALSE, go.c_str());
+        if (!event)
+            return 5;
+    }
     if (!report(out, "started", romName + "\n" + programName + "\n"))
         return 4;
-    if (const std::string go = environment("QMEL_STANDIN_GO"); !go.empty()) {
-        const HANDLE event = OpenEventA(SYNCHRONIZE, FALSE, go.c_str());
-        if (!event || WaitForSingleObject(event, 120000) != WAIT_OBJECT_0)
+    if (event) {
+        if (WaitForSingleObject(event, 120000) != WAIT_OBJECT_0)
             return 5;
         CloseHandle(event);
     }
