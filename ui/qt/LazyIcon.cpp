@@ -60,7 +60,7 @@ private:
 
 QIcon lazyIcon(std::function<QIcon()> make)
 {
-    return QIcon(new LazyIconEngine(std::make_shared<MadeIcon>(MadeIcon{std::move(make)})));
+    return QIcon(new LazyIconEngine(std::make_shared<MadeIcon>(MadeIcon{std::move(make), QIcon(), false})));
 }
 
 }  // namespace qmel
