@@ -7,7 +7,8 @@
 # the window manager once its window shows), then `make package`.
 #   -t        then `make test` too
 #   -p        then `make test` three times in a row in the same root: as it
-#             is, with /tmp a tmpfs, and beside two busy loops
+#             is, with /tmp a tmpfs, and beside two busy loops (stopped
+#             after that round unless -l)
 #   -e COUNT  then `scripts/repeat-e2e.sh -n COUNT` too
 #   -T        /tmp in the root is a tmpfs (as on Debian 13)
 #   -l        two busy loops run beside `make test` and the journeys
@@ -31,7 +32,7 @@ while getopts 'tpe:Tlkc:m:' option; do
     k) keep=true ;;
     c) cache=$OPTARG ;;
     m) mirror=$OPTARG ;;
-    *) sed -n '2,18s/^# \{0,1\}//p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,19s/^# \{0,1\}//p' "$0" >&2; exit 2 ;;
     esac
 done
 
@@ -180,6 +181,13 @@ start_load() {
     done
     say "two busy loops beside what follows: ${load_pids[*]}"
 }
+stop_load() {
+    [ ${#load_pids[@]} -gt 0 ] || return 0
+    kill "${load_pids[@]}" 2>/dev/null || true
+    wait "${load_pids[@]}" 2>/dev/null || true
+    load_pids=()
+    say "the busy loops are stopped"
+}
 if $load && { $with_test || $three_rounds || [ "$repeat" -gt 0 ]; }; then
     start_load
 fi
@@ -200,6 +208,8 @@ if $three_rounds; then
             umount "$root/tmp" || die "cannot unmount the tmpfs on $root/tmp"
         fi
     done
+    # Only -l keeps the loops for what follows.
+    $load || stop_load
 fi
 if [ "$repeat" -gt 0 ]; then
     say "scripts/repeat-e2e.sh -n $repeat"

@@ -7,6 +7,7 @@
 #include "platform/win32/Win32Platform.h"
 
 #include "support/TempDir.h"
+#include "support/win32/ProcessState.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -20,13 +21,6 @@ bool thirtyTwoBitWindows()
     return sizeof(void*) == 4 && IsWow64Process(GetCurrentProcess(), &wow64) && !wow64;
 }
 
-std::string environment(const char* name)
-{
-    char value[32768];
-    const DWORD length = GetEnvironmentVariableA(name, value, sizeof value);
-    return length < sizeof value ? std::string(value, length) : std::string();
-}
-
 TEST(DosDirectStart, ThirtyTwoBitWindowsStartsADosEmulatorWithoutDosbox)
 {
     if (!thirtyTwoBitWindows())
@@ -38,15 +32,11 @@ TEST(DosDirectStart, ThirtyTwoBitWindowsStartsADosEmulatorWithoutDosbox)
     // "MZ", a header of 64 bytes, then: mov ax, 4C00h; int 21h (it ends at once).
     dir.write("DBOY/dboy.exe", std::string("MZ") + std::string(62, '\0') + "\xB8\x00\x4C\xCD\x21");
     // No DOSBox anywhere: the start can only be Windows' own.
-    const std::string path = environment("PATH"), programFiles = environment("ProgramFiles");
-    SetEnvironmentVariableA("PATH", (environment("windir") + "\\system32").c_str());
-    SetEnvironmentVariableA("ProgramFiles", (dir / "NOSUCH").c_str());
+    test::ScopedEnvironment noPath("PATH", test::environment("windir") + "\\system32");
+    test::ScopedEnvironment noProgramFiles("ProgramFiles", dir / "NOSUCH");
     Win32Platform platform;
     ASSERT_EQ(platform.changeDirectory(dir / "ROMS"), 0);
-    const std::string reason = platform.startDetached(emulatorStart(dir / "DBOY", "TETRIS.GB"));
-    SetEnvironmentVariableA("PATH", path.c_str());
-    SetEnvironmentVariableA("ProgramFiles", programFiles.c_str());
-    EXPECT_EQ(reason, "");
+    EXPECT_EQ(platform.startDetached(emulatorStart(dir / "DBOY", "TETRIS.GB")), "");
 }
 
 }  // namespace

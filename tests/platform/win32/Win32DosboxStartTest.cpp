@@ -10,6 +10,7 @@
 
 #include "support/Recorder.h"
 #include "support/TempDir.h"
+#include "support/win32/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -21,34 +22,9 @@ namespace qmel {
 namespace {
 
 using test::TempDir;
-
-std::string environment(const char* name)
-{
-    char value[32768];
-    const DWORD length = GetEnvironmentVariableA(name, value, sizeof value);
-    return length < sizeof value ? std::string(value, length) : std::string();
-}
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const std::string& value) : name_(name), old_(environment(name))
-    {
-        SetEnvironmentVariableA(name, value.c_str());
-    }
-    ~ScopedEnvironment() { SetEnvironmentVariableA(name_, old_.empty() ? nullptr : old_.c_str()); }
-
-private:
-    const char* name_;
-    std::string old_;
-};
-
-std::string osCurrentDirectory()
-{
-    char buffer[MAX_PATH];
-    const DWORD length = GetCurrentDirectoryA(MAX_PATH, buffer);
-    return std::string(buffer, length);
-}
+using test::environment;
+using test::osCurrentDirectory;
+using test::ScopedEnvironment;
 
 // A DOS program: "MZ", a header of 64 bytes, no new header.
 std::string dosProgram() { return std::string("MZ") + std::string(62, '\0') + std::string(16, '\x90'); }

@@ -6,6 +6,7 @@
 
 #include "support/Recorder.h"
 #include "support/TempDir.h"
+#include "support/win32/ProcessState.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -19,13 +20,7 @@ namespace qmel {
 namespace {
 
 using test::TempDir;
-
-std::string osCurrentDirectory()
-{
-    char buffer[MAX_PATH];
-    const DWORD length = GetCurrentDirectoryA(MAX_PATH, buffer);
-    return std::string(buffer, length);
-}
+using test::osCurrentDirectory;
 
 class Win32PlatformTest : public ::testing::Test {
 protected:

@@ -10,6 +10,7 @@
 #include "platform/win32/Win32Platform.h"
 
 #include "support/TempDir.h"
+#include "support/win32/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -24,33 +25,9 @@ namespace qmel {
 namespace {
 
 using test::TempDir;
-
-std::string environment(const char* name)
-{
-    char value[32768];
-    const DWORD length = GetEnvironmentVariableA(name, value, sizeof value);
-    return length < sizeof value ? std::string(value, length) : std::string();
-}
-
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const std::string& value) : name_(name), old_(environment(name))
-    {
-        SetEnvironmentVariableA(name, value.empty() ? nullptr : value.c_str());
-    }
-    ~ScopedEnvironment() { SetEnvironmentVariableA(name_, old_.empty() ? nullptr : old_.c_str()); }
-
-private:
-    const char* name_;
-    std::string old_;
-};
-
-std::string osCurrentDirectory()
-{
-    char buffer[MAX_PATH];
-    const DWORD length = GetCurrentDirectoryA(MAX_PATH, buffer);
-    return std::string(buffer, length);
-}
+using test::environment;
+using test::osCurrentDirectory;
+using test::ScopedEnvironment;
 
 // A DOS program: "MZ", a header of 64 bytes, no new header; mark tells two
 // apart.
