@@ -32,7 +32,7 @@ while getopts 'tpe:Tlkc:m:' option; do
     k) keep=true ;;
     c) cache=$OPTARG ;;
     m) mirror=$OPTARG ;;
-    *) sed -n '2,19s/^# \{0,1\}//p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,20s/^# \{0,1\}//p' "$0" >&2; exit 2 ;;
     esac
 done
 
