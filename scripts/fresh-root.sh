@@ -58,6 +58,9 @@ fi
 
 # On the disk, not in /tmp: the root grows to several gigabytes with `make test`.
 root=$(mktemp -d /var/tmp/qmel-fresh.XXXXXX)
+# mktemp makes it 0700, and it becomes the root's "/": other users (the
+# suite's second user among them) could reach nothing, not even libc.
+chmod 0755 "$root"
 xvfb_pid='' wm_pid='' load_pids=()
 
 # shellcheck disable=SC2317  # run by the trap
