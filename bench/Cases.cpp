@@ -230,6 +230,11 @@ void startupEmptyWindow(benchmark::State& state)
     startupCase(state, emptyWindowProbe, startupDirectory());
 }
 
+void startupStockWindow(benchmark::State& state)
+{
+    startupCase(state, stockWindowProbe, startupDirectory());
+}
+
 void memory100k(benchmark::State& state)
 {
     const std::string& directory = allMatchingDirectory();

@@ -18,6 +18,7 @@ void startup(benchmark::State& state);
 void startupFullMemo(benchmark::State& state);
 void startupTextWindow(benchmark::State& state);
 void startupEmptyWindow(benchmark::State& state);
+void startupStockWindow(benchmark::State& state);
 void memory100k(benchmark::State& state);
 
 // Removes the data and puts the current directory back.

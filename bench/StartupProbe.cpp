@@ -2,6 +2,7 @@
 
 #include "bench/FirstPaint.h"
 #include "bench/ProbeProcess.h"
+#include "bench/StockWindow.h"
 #include "bench/TextWindow.h"
 #include "platform/Platform.h"
 #include "ui/FailureReport.h"
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace qmel::bench {
@@ -50,7 +52,7 @@ std::optional<std::string> startupProbeSide(int argc, char* argv[])
 
 int runStartupProbe(const std::string& side, char* programName)
 {
-    if (side != windowProbe && side != textWindowProbe && side != emptyWindowProbe) {
+    if (side != windowProbe && side != textWindowProbe && side != emptyWindowProbe && side != stockWindowProbe) {
         std::fprintf(stderr, "unknown start-up probe: %s\n", side.c_str());
         return 2;
     }
@@ -65,6 +67,8 @@ int runStartupProbe(const std::string& side, char* programName)
             window = programWindow(application, failure);
         } else if (side == textWindowProbe) {
             window = std::make_unique<TextWindow>(bareWidth, bareHeight);
+        } else if (side == stockWindowProbe) {
+            window = std::make_unique<StockWindow>();
         } else {
             window = std::make_unique<QWidget>();
             window->setFixedSize(bareWidth, bareHeight);
@@ -74,10 +78,14 @@ int runStartupProbe(const std::string& side, char* programName)
 
         if (!failure.empty())
             throw std::runtime_error("the window reported: " + failure);
-        if (auto* program = dynamic_cast<TQMel_V1_by_Tavik*>(window.get())) {
-            const std::size_t rows = program->browser().fileList().rows().size();
-            if (rows != static_cast<std::size_t>(startupRomFiles))
-                throw std::runtime_error("file rows: " + std::to_string(rows) + ", expected " +
+        std::optional<std::size_t> rows;
+        if (auto* program = dynamic_cast<TQMel_V1_by_Tavik*>(window.get()))
+            rows = program->browser().fileList().rows().size();
+        if (auto* stock = dynamic_cast<StockWindow*>(window.get()))
+            rows = static_cast<std::size_t>(stock->fileRows());
+        if (rows) {
+            if (*rows != static_cast<std::size_t>(startupRomFiles))
+                throw std::runtime_error("file rows: " + std::to_string(*rows) + ", expected " +
                                          std::to_string(startupRomFiles));
         }
         std::printf("%lld\n",

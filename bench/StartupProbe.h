@@ -14,6 +14,8 @@ inline constexpr const char* windowProbe = "window";
 // program's two faces, and one that draws nothing.
 inline constexpr const char* textWindowProbe = "text";
 inline constexpr const char* emptyWindowProbe = "empty";
+// The same window put together from Qt's own widgets.
+inline constexpr const char* stockWindowProbe = "stock";
 // The ROM directory named by the start-up settings holds this many ROMs.
 inline constexpr int startupRomFiles = 1000;
 

@@ -35,6 +35,7 @@ struct Group {
 };
 
 constexpr const char* emptyWindowSide = "empty_window";
+constexpr const char* stockWidgetsSide = "stock_widgets";
 
 // A start-up is one process per iteration: a single one per run, and more
 // runs, so that the medians are taken over separate starts.
@@ -43,7 +44,10 @@ const Group groups[] = {
     {"file_list_mixed_100k", {{programSide, fileListMixed100k}, {baselineSide, fileListMixed100kBaseline}}, 3, 7},
     {"dir_list_10k", {{programSide, directoryList10k}, {baselineSide, directoryList10kBaseline}}, 10, 7},
     {"startup",
-     {{programSide, startup}, {baselineSide, startupTextWindow}, {emptyWindowSide, startupEmptyWindow}},
+     {{programSide, startup},
+      {baselineSide, startupTextWindow},
+      {emptyWindowSide, startupEmptyWindow},
+      {stockWidgetsSide, startupStockWindow}},
      1,
      15},
     // One DOSBox run per iteration, a second or more each.
@@ -69,6 +73,9 @@ const std::vector<Comparison> comparisons = {
     // A window without text never loads the font database, which no window
     // with text can avoid: a figure to look at, not a limit.
     {"startup_vs_empty_window", Measure::Ratio, std::nullopt, "startup", emptyWindowSide},
+    // Against the same window made of Qt's own widgets: what the program adds
+    // to what the toolkit costs. Information, not a limit.
+    {"startup_vs_stock_widgets", Measure::Ratio, std::nullopt, "startup", stockWidgetsSide},
     // A path file just within the memo's capacity: the window shows in well
     // under a second, and what the full memo adds to the usual start.
     {"startup_full_memo", Measure::Seconds, 0.5},
