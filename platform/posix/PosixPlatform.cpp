@@ -110,9 +110,12 @@ int PosixPlatform::listDirectory(const std::string& path, DirectoryEntries& entr
     const int fd = dirfd(dir);
     struct stat self;
     // Directory sizes grow with their entries: a cheap hint against regrowth.
+    // Where a directory stores each name with a header of its own (ext4, ...)
+    // its size holds all the names' bytes; room reserved and not written to
+    // costs no memory, a block grown and copied touches every page twice.
     if (fstat(fd, &self) == 0 && self.st_size > 0)
         entries.reserve(static_cast<std::size_t>(std::min<off_t>(self.st_size / 32, off_t{1} << 20)),
-                        static_cast<std::size_t>(std::min<off_t>(self.st_size / 2, off_t{1} << 26)));
+                        static_cast<std::size_t>(std::min<off_t>(self.st_size, off_t{1} << 26)));
 
     for (;;) {
         errno = 0;

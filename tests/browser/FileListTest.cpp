@@ -179,6 +179,36 @@ TEST_F(FileListTest, ARefreshAfterAChangeOfDirectoryShowsTheMaskAgain)
     EXPECT_EQ(edit.text, "*.zip;*.gb;*.gbc");
 }
 
+TEST_F(FileListTest, EachFolderShowsExactlyItsOwnNamesWhateverTheFolderBefore)
+{
+    // A folder like the last in size takes its rows into the last rows'
+    // memory; a much smaller or a larger one gets memory of its own.
+    const auto names = [](const std::string& stem, int count) {
+        std::vector<std::string> made;
+        for (int i = 0; i < count; ++i)
+            made.push_back(stem + std::to_string(10 + i) + ".gb");
+        return made;
+    };
+    const std::pair<std::string, std::vector<std::string>> folders[] = {
+        {"twenty", names("alpha_", 20)},
+        {"fifteen", names("beta_gamma_", 15)},
+        {"one", names("z", 1)},
+        {"fourteen", names("delta_", 14)},
+        {"thirty", names("epsilon_", 30)},
+    };
+    for (const auto& [folder, rows] : folders) {
+        for (const std::string& name : rows)
+            tree.write(folder + "/" + name, "rom");
+    }
+    FileList& files = startIn(tree / "roms");
+    for (const auto& [folder, rows] : folders) {
+        browser().directoryList().setDirectory(tree / folder);
+        EXPECT_EQ(files.rows(), rows) << folder;
+        files.refresh();
+        EXPECT_EQ(files.rows(), rows) << folder << ", read again";
+    }
+}
+
 TEST_F(FileListTest, FollowingTheDirectoryShownAgainReadsNothing)
 {
     FileList& files = startIn(tree / "roms");

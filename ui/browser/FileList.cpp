@@ -107,7 +107,7 @@ void FileList::refreshFrom(std::optional<DirectoryListing> listing)
         throw EInOutError(errorCodeForUser(error));
 
     notify(observers_.rowsAboutToChange);
-    rows_.clear();
+    rows_.clearKeepingMemory();
     selectedRow_.reset();
     DirectoryEntries entries;
     // One read per refresh, whatever the number of patterns, none when the

@@ -20,12 +20,25 @@ void NameRows::clear()
     std::vector<std::uint32_t>().swap(starts_);
 }
 
+void NameRows::clearKeepingMemory()
+{
+    bytes_.clear();
+    starts_.clear();
+}
+
 void NameRows::assign(const std::vector<std::string_view>& names)
 {
     std::size_t bytes = 0;
     for (const std::string_view name : names)
         bytes += name.size();
-    clear();
+    // A folder read again (or one like it) goes into the pages its last rows
+    // had: new ones would each cost a page fault. A much smaller folder gets
+    // a block of its own, and the big one goes back.
+    const auto fits = [](std::size_t room, std::size_t need) { return room >= need && room / 2 <= need; };
+    if (fits(bytes_.capacity(), bytes) && fits(starts_.capacity(), names.size()))
+        clearKeepingMemory();
+    else
+        clear();
     bytes_.reserve(bytes);
     starts_.reserve(names.size());
     for (const std::string_view name : names) {

@@ -56,8 +56,12 @@ public:
     const_iterator begin() const { return {this, 0}; }
     const_iterator end() const { return {this, size()}; }
 
+    // Gives the memory back.
     void clear();
-    // The names, in their order.
+    // No rows, the memory kept for the next assign().
+    void clearKeepingMemory();
+    // The names, in their order. Into the memory the rows had when that is
+    // enough and not more than twice what they need.
     void assign(const std::vector<std::string_view>& names);
 
 private:
