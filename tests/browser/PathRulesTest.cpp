@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace qmel {
 namespace {
 
@@ -99,6 +101,23 @@ TEST(NameOrder, SortsIgnoringCaseByBytes)
                                                "\xE9t\xE9"}));
     EXPECT_TRUE(equalIgnoringCase("ROMS.ZIP", "roms.zip"));
     EXPECT_FALSE(equalIgnoringCase("roms", "roms "));
+}
+
+TEST(NameOrder, TheListSortAgreesWithTheOrderAroundItsFirstEightBytes)
+{
+    // Names that end before, at and after eight bytes, that differ only past
+    // them, only in case, or in bytes above 0x7F.
+    const std::vector<std::string> names{
+        "Super Mario Land.gb", "super mario land.gb", "Super Mario Land 2.gb", "Super Ma.gb", "Super Ma", "Super M",
+        "SUPER", "super",      "Super\xE9.gb",         "Super\x7F.gb",         "a",          "A",        "a.gb",
+        "Zelda",               "zelda.gbc",            "ZELDA.GBC",            "_x.gb",      "\xE9t\xE9.gb"};
+    std::vector<std::string_view> sorted(names.begin(), names.end());
+    // Sorted backwards first: the order must not depend on where names start.
+    std::reverse(sorted.begin(), sorted.end());
+    sortIgnoringCase(sorted);
+    std::vector<std::string_view> expected(names.begin(), names.end());
+    std::sort(expected.begin(), expected.end(), lessIgnoringCase);
+    EXPECT_EQ(sorted, expected);
 }
 
 }  // namespace

@@ -131,7 +131,7 @@ void FileList::refreshFrom(std::optional<DirectoryListing> listing)
                 names.push_back(entry.name);
         }
     }
-    std::sort(names.begin(), names.end(), lessIgnoringCase);
+    sortIgnoringCase(names);
     rows_.assign(names);
     notify(observers_.rowsChanged);
     notify(observers_.selectionChanged);

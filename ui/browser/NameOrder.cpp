@@ -1,6 +1,7 @@
 #include "ui/browser/NameOrder.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace qmel {
@@ -41,6 +42,37 @@ bool lessIgnoringCase(std::string_view a, std::string_view b)
 {
     const int order = compareIgnoringCase(a, b);
     return order != 0 ? order < 0 : a < b;
+}
+
+namespace {
+// A name's first eight bytes, case folded, as one number that orders as they
+// do; a shorter name is padded with zero bytes, which no name contains.
+std::uint64_t foldedPrefix(std::string_view name)
+{
+    std::uint64_t key = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        key = (key << 8) | (i < name.size() ? foldCase(name[i]) : 0u);
+    return key;
+}
+}  // namespace
+
+void sortIgnoringCase(std::vector<std::string_view>& names)
+{
+    // Most comparisons end within the first eight bytes: compared as one
+    // number kept beside the name, they need not reach the name's bytes.
+    struct Keyed {
+        std::uint64_t prefix;
+        std::string_view name;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(names.size());
+    for (const std::string_view name : names)
+        keyed.push_back({foldedPrefix(name), name});
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        return a.prefix != b.prefix ? a.prefix < b.prefix : lessIgnoringCase(a.name, b.name);
+    });
+    for (std::size_t i = 0; i < names.size(); ++i)
+        names[i] = keyed[i].name;
 }
 
 void sortIgnoringCase(std::vector<std::string>& names)

@@ -18,5 +18,6 @@ bool lessIgnoringCase(std::string_view a, std::string_view b);
 
 // Sorts ignoring case; names equal that way keep a fixed order (by bytes).
 void sortIgnoringCase(std::vector<std::string>& names);
+void sortIgnoringCase(std::vector<std::string_view>& names);
 
 }  // namespace qmel
