@@ -35,6 +35,8 @@ void DirectoryEntries::reserve(std::size_t entries, std::size_t nameBytes)
 
 bool DirectoryEntries::push_back(const DirectoryEntry& entry)
 {
+    if (keep_ && !keep_(entry))
+        return true;
     if (entry.name.size() > std::numeric_limits<std::uint16_t>::max() ||
         names_.size() > std::numeric_limits<std::uint32_t>::max() - entry.name.size())
         return false;

@@ -5,6 +5,7 @@
 // the heap would keep as free memory once they are gone.
 
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -60,11 +61,15 @@ public:
     const_iterator begin() const { return {this, 0}; }
     const_iterator end() const { return {this, size()}; }
 
-    // Gives the memory back.
+    // Gives the memory back; what keepOnly() set stays.
     void clear();
     void reserve(std::size_t entries, std::size_t nameBytes);
-    // Adds an entry, its name copied. False, and nothing added, when the
-    // name is longer than any file system's or the names would pass 4 GiB.
+    // From now on push_back() adds only the entries this test keeps: a
+    // listing that wants a few names of a big folder copies none of the rest.
+    void keepOnly(std::function<bool(const DirectoryEntry&)> keep) { keep_ = std::move(keep); }
+    // Adds an entry, its name copied, unless keepOnly() leaves it out. False,
+    // and nothing added, when the name is longer than any file system's or
+    // the names would pass 4 GiB.
     bool push_back(const DirectoryEntry& entry);
     // Drops every entry a test picks; the others keep their order.
     template <typename Test>
@@ -83,6 +88,7 @@ private:
 
     std::string names_;
     std::vector<Record> records_;
+    std::function<bool(const DirectoryEntry&)> keep_;
 };
 
 }  // namespace qmel

@@ -71,6 +71,23 @@ TEST(DirectoryEntries, RemovingKeepsTheOthersInOrder)
     EXPECT_EQ(rowsOf(entries), expected);
 }
 
+TEST(DirectoryEntries, AddsOnlyWhatItsTestKeepsAlsoAfterAClear)
+{
+    DirectoryEntries entries;
+    entries.keepOnly([](const DirectoryEntry& e) { return !e.directory && !e.name.empty(); });
+    std::vector<Row> expected;
+    for (const Row& row : sample) {
+        if (!std::get<1>(row) && !std::get<0>(row).empty())
+            expected.push_back(row);
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        entries.clear();
+        for (const auto& [name, directory, hidden, system, link] : sample)
+            EXPECT_TRUE(entries.push_back({name, directory, hidden, system, link})) << name;
+        EXPECT_EQ(rowsOf(entries), expected) << "pass " << pass;
+    }
+}
+
 TEST(DirectoryEntries, SurvivesAMoveAndEmptiesOnClear)
 {
     DirectoryEntries entries = entriesOf(sample);

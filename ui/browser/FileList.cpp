@@ -109,15 +109,21 @@ void FileList::refreshFrom(std::optional<DirectoryListing> listing)
     notify(observers_.rowsAboutToChange);
     rows_.clearKeepingMemory();
     selectedRow_.reset();
+    const std::vector<MaskPiece> pieces = maskPieces(mask_);
+    const auto listed = [&pieces](const DirectoryEntry& entry) {
+        return isListedFile(entry) &&
+               std::any_of(pieces.begin(), pieces.end(), [&](const MaskPiece& piece) { return piece.matches(entry.name); });
+    };
     DirectoryEntries entries;
     // One read per refresh, whatever the number of patterns, none when the
     // directory list has just read the directory; an unreadable directory
-    // lists nothing.
-    if (listing && listing->directory == directory_)
+    // lists nothing. A read of its own keeps only the names that get rows.
+    if (listing && listing->directory == directory_) {
         entries = std::move(listing->entries);
-    else
+    } else {
+        entries.keepOnly(listed);
         platform_.listDirectory(directory_, entries);
-    const std::vector<MaskPiece> pieces = maskPieces(mask_);
+    }
     // A name gets a row for every pattern it matches. The rows are sorted as
     // views of the listing's names, then copied once, in order, into room
     // made to their measure.

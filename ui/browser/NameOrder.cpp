@@ -6,13 +6,6 @@
 
 namespace qmel {
 
-namespace {
-unsigned char foldCase(char c)
-{
-    const auto byte = static_cast<unsigned char>(c);
-    return (byte >= 'A' && byte <= 'Z') ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
-}
-}  // namespace
 
 int compareIgnoringCase(std::string_view a, std::string_view b)
 {
@@ -31,11 +24,6 @@ int compareIgnoringCase(std::string_view a, std::string_view b)
     if (a.size() == b.size())
         return 0;
     return a.size() < b.size() ? -1 : 1;
-}
-
-bool equalIgnoringCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && compareIgnoringCase(a, b) == 0;
 }
 
 bool lessIgnoringCase(std::string_view a, std::string_view b)
