@@ -1,6 +1,7 @@
 #include "bench/StockWindow.h"
 
 #include "bench/Baselines.h"
+#include "bench/WindowFaces.h"
 
 #include "Resources.h"
 #include "ui/FormDescription.h"
@@ -23,23 +24,6 @@
 namespace qmel::bench {
 
 namespace {
-
-QFont windowFace()
-{
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    return font;
-}
-
-QFont fixedPitchFace()
-{
-    QFont font(QStringLiteral("DejaVu Sans Mono"));
-    font.setStyleHint(QFont::Monospace);
-    font.setFixedPitch(true);
-    font.setPixelSize(11);
-    return font;
-}
 
 QString settingsText(const QString& fileName)
 {

@@ -1,30 +1,10 @@
 #include "bench/TextWindow.h"
 
+#include "bench/WindowFaces.h"
+
 #include <QPainter>
 
 namespace qmel::bench {
-
-namespace {
-
-// The faces and sizes the program's window asks for.
-QFont windowFace()
-{
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    return font;
-}
-
-QFont fixedPitchFace()
-{
-    QFont font(QStringLiteral("DejaVu Sans Mono"));
-    font.setStyleHint(QFont::Monospace);
-    font.setFixedPitch(true);
-    font.setPixelSize(11);
-    return font;
-}
-
-}  // namespace
 
 TextWindow::TextWindow(int width, int height) : fixedPitch_(fixedPitchFace())
 {
