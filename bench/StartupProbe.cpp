@@ -83,11 +83,9 @@ int runStartupProbe(const std::string& side, char* programName)
             rows = program->browser().fileList().rows().size();
         if (auto* stock = dynamic_cast<StockWindow*>(window.get()))
             rows = static_cast<std::size_t>(stock->fileRows());
-        if (rows) {
-            if (*rows != static_cast<std::size_t>(startupRomFiles))
-                throw std::runtime_error("file rows: " + std::to_string(*rows) + ", expected " +
-                                         std::to_string(startupRomFiles));
-        }
+        if (rows && *rows != static_cast<std::size_t>(startupRomFiles))
+            throw std::runtime_error("file rows: " + std::to_string(*rows) + ", expected " +
+                                     std::to_string(startupRomFiles));
         std::printf("%lld\n",
                     static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count()));
         return 0;

@@ -19,7 +19,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QStringList>
+
+#include <string_view>
 
 namespace qmel::bench {
 
@@ -29,14 +30,6 @@ QString settingsText(const QString& fileName)
 {
     QFile file(fileName);
     return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
-}
-
-QString aboutText()
-{
-    QStringList lines;
-    for (const char* line : AboutLines)
-        lines << QString::fromUtf8(line);
-    return lines.join(QLatin1Char('\n'));
 }
 
 QPixmap aboutPicture()
@@ -58,7 +51,6 @@ StockWindow::StockWindow()
     const std::string roms = romDirectory.toStdString();
 
     QHash<QString, QWidget*> byName;
-    int memos = 0;
     for (const ControlDescription& description : MainWindowControls) {
         const QString text = QString::fromUtf8(description.text);
         QWidget* parent = description.parent[0] ? byName.value(QString::fromUtf8(description.parent)) : this;
@@ -77,15 +69,14 @@ StockWindow::StockWindow()
             auto* memo = new QPlainTextEdit(parent);
             memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            // In creation order: the About text, then the two directories.
-            if (memos == 0) {
+            const std::string_view name = description.name;
+            if (name == "Memo3") {
                 memo->setFont(fixedPitchFace());
                 memo->setReadOnly(true);
-                memo->setPlainText(aboutText());
+                memo->setPlainText(QString::fromStdString(aboutText("\n")));
             } else {
-                memo->setPlainText(memos == 1 ? emulatorDirectory : romDirectory);
+                memo->setPlainText(name == "Memo1" ? emulatorDirectory : romDirectory);
             }
-            ++memos;
             control = memo;
             break;
         }

@@ -4,6 +4,14 @@
 
 namespace qmel {
 
+std::string aboutText(const std::string& lineBreak)
+{
+    std::string text;
+    for (std::size_t i = 0; i < AboutLines.size(); ++i)
+        text += (i ? lineBreak : std::string()) + AboutLines[i];
+    return text;
+}
+
 bool isTabStop(ControlClass controlClass)
 {
     switch (controlClass) {

@@ -79,6 +79,9 @@ inline constexpr std::array<const char*, 11> AboutLines{{
     "          tavik",
 }};
 
+// The About text: its lines joined by the toolkit's line break.
+std::string aboutText(const std::string& lineBreak);
+
 inline constexpr const char* StatusPanel0Text = "Status";
 // Panel 1 when the window opens.
 inline constexpr const char* StatusReadyText = "...Ready...";

@@ -6,7 +6,6 @@
 
 namespace qmel {
 
-
 int compareIgnoringCase(std::string_view a, std::string_view b)
 {
     const std::size_t common = std::min(a.size(), b.size());

@@ -23,7 +23,6 @@
 #include <QGuiApplication>
 #include <QGroupBox>
 #include <QHash>
-#include <QStringList>
 
 TQMel_V1_by_Tavik* QMel_V1_by_Tavik = nullptr;
 
@@ -167,10 +166,7 @@ QWidget* TQMel_V1_by_Tavik::createControl(const qmel::ControlDescription& descri
             silver.setColor(QPalette::Midlight, QColor(192, 192, 192));
             memo->setPalette(silver);
             memo->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
-            QStringList lines;
-            for (const char* line : qmel::AboutLines)
-                lines << QString::fromUtf8(line);
-            memo->setPlainText(lines.join(QLatin1Char('\n')));
+            memo->setPlainText(QString::fromStdString(qmel::aboutText("\n")));
         } else {
             setUpMemo(memo, true);
             (name == QLatin1String("Memo1") ? Memo1 : Memo2) = memo;

@@ -175,10 +175,7 @@ void TQMel_V1_by_Tavik::buildControls()
     }
 
     SendMessageA(Memo3, WM_SETFONT, reinterpret_cast<WPARAM>(aboutFont_), FALSE);
-    std::string aboutText;
-    for (std::size_t i = 0; i < qmel::AboutLines.size(); ++i)
-        aboutText += (i ? "\r\n" : "") + std::string(qmel::AboutLines[i]);
-    SetWindowTextA(Memo3, aboutText.c_str());
+    SetWindowTextA(Memo3, qmel::aboutText("\r\n").c_str());
 
     qmel::setStatusPanels(StatusBar1);
     qmel::setStatusPanelText(StatusBar1, 0, qmel::StatusPanel0Text);
