@@ -127,6 +127,8 @@ if $tmpfs; then
     mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"
 fi
 cp /etc/resolv.conf "$root/etc/resolv.conf"
+# The machine's name resolves, as Debian's installer writes it (sudo asks).
+echo "127.0.1.1 $(hostname)" >>"$root/etc/hosts"
 
 # Runs a command line inside the root as a user's login shell would: as
 # root, or as USER in their home.

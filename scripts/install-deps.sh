@@ -43,15 +43,14 @@ sudo=()
 if [ "$(id -u)" -ne 0 ]; then
     command -v sudo >/dev/null ||
         ask_root "sudo is not installed (or install sudo and give yourself the right to use it)."
-    # sudo's own refusal ("not in the sudoers file", no password) is told
-    # apart from apt's failures: nothing below runs without sudo's yes.
+    # sudo's own refusal ("may not run sudo", or a password it needs) is
+    # told apart from apt's failures: nothing below runs without sudo's yes.
     # Without a terminal sudo cannot ask for a password: nothing waits.
-    if ! refusal=$(sudo -n true 2>&1); then
+    if ! sudo -n true 2>/dev/null; then
         if [ -t 0 ]; then
             sudo -v || ask_root "sudo did not let you (its words are above)."
         else
-            echo "$refusal" >&2
-            ask_root "sudo did not let you without a password, which it cannot ask for with no terminal (its words are above)."
+            sudo -n -v || ask_root "sudo did not let you (its words are above); with no terminal it cannot ask for a password."
         fi
     fi
     sudo=(sudo)

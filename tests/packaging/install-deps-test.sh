@@ -7,8 +7,9 @@
 #   command to run as root (a real second user, nobody);
 # - two users whom sudo refuses (nobody, then daemon), in a shared folder
 #   as /tmp is and with /run/lock open to all as on Debian: each is told
-#   the command to ask an administrator for, neither is stopped by what the
-#   other left, and neither leaves a file of theirs where the other looks.
+#   sudo's own refusal and the command to ask an administrator for, neither
+#   is stopped by what the other left, and neither leaves a file of theirs
+#   where the other looks.
 # The script runs from a copy beside a list of its own that names a package
 # no archive has. Only apt-get update is left out: it would just refresh
 # the machine's package lists. Exits with 77 (a skip) when not root.
@@ -83,7 +84,7 @@ else
     ' two-users "$work" "$package"
     for user in nobody daemon; do
         expect_words "$user, whom sudo refuses, after the other" "$work/err.$user" \
-            "Ask an administrator to run, as root: apt-get install $package"
+            "may not run sudo" "Ask an administrator to run, as root: apt-get install $package"
         if grep -E "succeeded|Permission denied|apt-get update failed" "$work/err.$user"; then
             fail "$user, whom sudo refuses: told something else: $(cat "$work/err.$user")"
         fi
