@@ -2,8 +2,9 @@
 # ctest.sh CTEST-ARGUMENTS...
 # Runs ctest in the build directory it is started in, then names every test
 # that was skipped with the reason the test gave: ctest's own summary says
-# only "(Skipped)". A test script gives its reason on a line "SKIPPED: ...",
-# a GoogleTest case in the lines after "...: Skipped". When QMEL_SKIPPED_FILE
+# only "(Skipped)". A test script gives its reason on a line "SKIPPED: ..."
+# (or "PROGRAM: SKIP: ..."), a GoogleTest case in the lines after
+# "...: Skipped"; of a test that gives none, its last line is shown. When QMEL_SKIPPED_FILE
 # names a file, the same lines are added to it (make test's stage summary).
 # Exits with ctest's status.
 set -uo pipefail
@@ -27,7 +28,7 @@ skipped=$(awk '
     }
     function report() {
         if (is_skipped) {
-            if (reason == "") reason = "no reason given (" how ", and last said: " (last == "" ? "nothing" : unescape(last)) ")"
+            if (reason == "") reason = "no reason given; its last line: " (last == "" ? "none" : unescape(last)) " (" how ")"
             print name ": " reason
         }
     }
@@ -50,7 +51,7 @@ skipped=$(awk '
             in_out = 1
         }
         if (sub(/<\/system-out>$/, "", line)) in_out = 0
-        if (line ~ /^SKIPPED: /) { sub(/^SKIPPED: /, "", line); add(line) }
+        if (match(line, /(^|: )SKIP(PED)?: /)) add(substr(line, RSTART + RLENGTH))
         else if (line ~ /^\[  SKIPPED \]/ || line ~ /^\[ *(RUN|OK|FAILED) *\]/) in_gtest = 0
         else if (in_gtest) add(line)
         else if (line ~ /: Skipped$/) in_gtest = 1

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # ctest-skips-test.sh SCRIPTS-DIRECTORY
 # scripts/ctest.sh names every skipped test with the reason it gave, which
-# ctest's own summary leaves out: a script's "SKIPPED: ..." line and a
-# GoogleTest case's GTEST_SKIP() message (a real one, built here), in its
-# output and in QMEL_SKIPPED_FILE for make test's summary. A failed test
-# still fails the run, and no test that ran is named.
+# ctest's own summary leaves out (a script's "SKIPPED: ..." line, a
+# program's "NAME: SKIP: ..." on its error output, a GoogleTest case's
+# GTEST_SKIP() message, a real one built here, or else its last line), in
+# its output and in QMEL_SKIPPED_FILE for make test's summary. A failed
+# test still fails the run, and no test that ran is named.
 set -euo pipefail
 scripts=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
@@ -27,7 +28,8 @@ target_link_libraries(cases GTest::gtest_main)
 gtest_discover_tests(cases)
 add_test(NAME script_skip COMMAND sh -c "echo looking; echo 'SKIPPED: no <loop> device & no root'; exit 77")
 add_test(NAME script_silent_skip COMMAND sh -c "echo the last words; exit 77")
-set_tests_properties(script_skip script_silent_skip PROPERTIES SKIP_RETURN_CODE 77)
+add_test(NAME program_skip COMMAND sh -c "echo 'wine-run.sh: SKIP: no 32-bit programs' >&2; exit 77")
+set_tests_properties(script_skip script_silent_skip program_skip PROPERTIES SKIP_RETURN_CODE 77)
 add_test(NAME script_pass COMMAND sh -c "echo 'SKIPPED: said by a test that passed'")
 add_test(NAME script_fail COMMAND sh -c "echo broken; exit 1")
 EOF
@@ -48,18 +50,19 @@ fi
 cat "$work/out"
 expected=$(cat <<'EOF'
 Cases.Skips: needs a second user
-script_silent_skip: no reason given (SKIP_RETURN_CODE=77, and last said: the last words)
+program_skip: no 32-bit programs
+script_silent_skip: no reason given; its last line: the last words (SKIP_RETURN_CODE=77)
 script_skip: no <loop> device & no root
 EOF
 )
 said=$(sed -n '/^Skipped, and why:$/,$ s/^  //p' "$work/out" | LC_ALL=C sort)
 if [ "$said" != "$expected" ]; then
-    echo "FAIL: the skips named after ctest's summary are not the three skipped tests with their reasons:"
+    echo "FAIL: the skips named after ctest's summary are not the four skipped tests with their reasons:"
     diff <(echo "$expected") <(echo "$said") || true
     status=1
 fi
 if [ "$(LC_ALL=C sort "$work/gathered")" != "$expected" ]; then
-    echo "FAIL: QMEL_SKIPPED_FILE does not hold the three skipped tests with their reasons: $(cat "$work/gathered")"
+    echo "FAIL: QMEL_SKIPPED_FILE does not hold the four skipped tests with their reasons: $(cat "$work/gathered")"
     status=1
 fi
 [ "$status" -eq 0 ] && echo "PASS: every skipped test is named with its reason"
