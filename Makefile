@@ -49,18 +49,23 @@ run: program
 # Everything CI runs: the suite, the suite again under sanitizers, and a
 # short run of every fuzz target. Every stage runs even when one before it
 # failed, so that one failure hides nothing; the summary names each stage's
-# result, and the status is a failure when any failed.
+# result and every test it skipped, with the test's reason (scripts/ctest.sh
+# gathers them), and the status is a failure when any failed.
 TEST_STAGES = check windows-check windows32-check sanitize fuzz@FUZZ_SECONDS=20
 
 test:
-	@failed=0; summary=; \
+	@failed=0; summary=$$(mktemp); skipped=$$(mktemp); \
 	for stage in $(TEST_STAGES); do \
 		target=$${stage%%@*}; variables=; \
 		case $$stage in *@*) variables=$${stage#*@} ;; esac; \
-		if $(MAKE) -f $(ROOT)/Makefile $$target $$variables; then result=passed; else result=FAILED; failed=1; fi; \
-		summary="$$summary  $$target$${variables:+ $$variables}: $$result\n"; \
+		: >"$$skipped"; \
+		if QMEL_SKIPPED_FILE=$$skipped $(MAKE) -f $(ROOT)/Makefile $$target $$variables; then result=passed; else result=FAILED; failed=1; fi; \
+		count=$$(grep -c . "$$skipped"); \
+		[ "$$count" -eq 0 ] || result="$$result, $$count skipped:"; \
+		echo "  $$target$${variables:+ $$variables}: $$result" >>"$$summary"; \
+		sed 's/^/      /' "$$skipped" >>"$$summary"; \
 	done; \
-	printf '\nmake test, stage by stage:\n%b' "$$summary"; \
+	printf '\nmake test, stage by stage:\n'; cat "$$summary"; rm -f "$$summary" "$$skipped"; \
 	exit $$failed
 
 # The 64-bit Windows program, cross-built with MinGW-w64, and its tests
@@ -71,7 +76,7 @@ windows: deps-windows windows32
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 windows-check: windows
-	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(WINDOWS_BUILD) && bash $(ROOT)/scripts/ctest.sh --output-on-failure -j $(JOBS)
 
 # The 32-bit Windows program, for 32-bit Windows, and its portable suites
 # and its DOS emulator start under 32-bit Wine.
@@ -82,11 +87,11 @@ windows32: deps-windows
 # A machine that runs no 32-bit programs skips these suites, and says why first.
 windows32-check: windows32
 	@bash $(ROOT)/scripts/wine-run.sh $(WINDOWS32_BUILD)/wine --runs-32-bit || true
-	cd $(WINDOWS32_BUILD) && ctest --output-on-failure -j $(JOBS) -L '^windows32$$'
+	cd $(WINDOWS32_BUILD) && bash $(ROOT)/scripts/ctest.sh --output-on-failure -j $(JOBS) -L '^windows32$$'
 
 # The suite alone, for a quick run while working.
 check: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && bash $(ROOT)/scripts/ctest.sh --output-on-failure -j $(JOBS)
 
 FUZZ_SECONDS ?= 600
 

@@ -3,6 +3,7 @@
 # UndefinedBehaviorSanitizer (in build-asan) and runs the whole test suite.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts=$PWD/scripts
 
 build=${BUILD:-build-asan}
 jobs=${JOBS:-$(nproc)}
@@ -14,4 +15,4 @@ make build BUILD="$build" CMAKE_FLAGS="-DQMEL_SANITIZE=ON -DQMEL_BUILD_BENCHMARK
 # The packaging tests check the release package, whose dependencies a
 # sanitized build changes (libasan8, libubsan1); they run in the normal build.
 cd "$build"
-ctest --output-on-failure -j "$jobs" -E '^packaging_'
+bash "$scripts/ctest.sh" --output-on-failure -j "$jobs" -E '^packaging_'

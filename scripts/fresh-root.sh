@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
-# fresh-root.sh [-t | -p] [-e COUNT] [-T] [-l] [-k] [-c CACHE] [-m MIRROR]
+# fresh-root.sh [-u] [-t | -p] [-e COUNT] [-T] [-l] [-k] [-c CACHE] [-m MIRROR]
 # Tries the README on a fresh machine: makes a minimal Debian 12 root with
 # debootstrap, installs there only what the README says to install first,
 # clones this checkout's HEAD into it and runs the README's commands as a new
 # user would: `make run` on a virtual display (the program is closed through
 # the window manager once its window shows), then `make package`.
+#   -u        as two users, each with a clone in their home: ana, who may
+#             use sudo (without a password: no terminal here), runs `make
+#             run`; then bob, who may not, runs `make run` (which must not
+#             be blocked by anything of ana's) and `make package` (which
+#             must tell him the command to ask an administrator for); then
+#             ana runs `make package` and what follows
 #   -t        then `make test` too
 #   -p        then `make test` three times in a row in the same root: as it
 #             is, with /tmp a tmpfs, and beside two busy loops (stopped
@@ -21,9 +27,10 @@
 set -euo pipefail
 checkout=$(cd "$(dirname "$0")/.." && pwd)
 
-with_test=false three_rounds=false repeat=0 tmpfs=false load=false keep=false cache='' mirror=''
-while getopts 'tpe:Tlkc:m:' option; do
+two_users=false with_test=false three_rounds=false repeat=0 tmpfs=false load=false keep=false cache='' mirror=''
+while getopts 'utpe:Tlkc:m:' option; do
     case $option in
+    u) two_users=true ;;
     t) with_test=true ;;
     p) three_rounds=true ;;
     e) repeat=$OPTARG ;;
@@ -32,7 +39,7 @@ while getopts 'tpe:Tlkc:m:' option; do
     k) keep=true ;;
     c) cache=$OPTARG ;;
     m) mirror=$OPTARG ;;
-    *) sed -n '2,20s/^# \{0,1\}//p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,26s/^# \{0,1\}//p' "$0" >&2; exit 2 ;;
     esac
 done
 
@@ -114,15 +121,24 @@ mount -t sysfs sysfs "$root/sys"
 mount --rbind /dev "$root/dev"
 mount --make-rslave "$root/dev"
 mount -t tmpfs -o mode=755 tmpfs "$root/run"
-mkdir -p "$root/run/lock"
+# As systemd makes it on Debian: anyone may lock there.
+mkdir -m 1777 "$root/run/lock"
 if $tmpfs; then
     mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"
 fi
 cp /etc/resolv.conf "$root/etc/resolv.conf"
+# The machine's name resolves, as Debian's installer writes it (sudo asks).
+echo "127.0.1.1 $(hostname)" >>"$root/etc/hosts"
 
-# Runs a command line inside the root as a user's login shell would.
-in_root() {  # in_root COMMAND-LINE
-    chroot "$root" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" LANG=C.UTF-8 \
+# Runs a command line inside the root as a user's login shell would: as
+# root, or as USER in their home.
+in_root() {  # in_root [-u USER] COMMAND-LINE
+    local as=(env) home=/root
+    if [ "$1" = -u ]; then
+        as=(runuser -u "$2" -- env) home=/home/$2
+        shift 2
+    fi
+    chroot "$root" "${as[@]}" -i HOME="$home" USER="${home##*/}" TERM="${TERM:-dumb}" LANG=C.UTF-8 \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin ${DISPLAY:+DISPLAY=$DISPLAY} \
         /bin/bash -c "$1"
 }
@@ -135,8 +151,21 @@ first=$(sed -n 's/^.*first install what the commands below need: `\(apt-get inst
 say "as the README says: $first"
 in_root "apt-get update -qq && DEBIAN_FRONTEND=noninteractive $first -y -qq"
 
+# Where the README's commands run, and as whom.
+clone=/root/qmel user=()
+if $two_users; then
+    say "two users: ana, who may use sudo, and bob, who may not"
+    in_root 'useradd -m -s /bin/bash -G sudo ana && useradd -m -s /bin/bash bob &&
+        echo "ana ALL=(ALL:ALL) NOPASSWD: ALL" >/etc/sudoers.d/ana && chmod 440 /etc/sudoers.d/ana'
+    clone=/home/ana/qmel user=(-u ana)
+fi
 say "cloning $(git -C "$checkout" rev-parse --short HEAD) (this checkout's HEAD; changes not committed are left out)"
-git clone -q "$checkout" "$root/root/qmel"
+git clone -q "$checkout" "$root$clone"
+if $two_users; then
+    git clone -q "$checkout" "$root/home/bob/qmel"
+    chroot "$root" chown -R ana:ana /home/ana/qmel
+    chroot "$root" chown -R bob:bob /home/bob/qmel
+fi
 
 # The README's first command, on a virtual display (the X server's abstract
 # socket reaches into the root) with a window manager that closes the
@@ -154,17 +183,36 @@ rm -f "$root.display"
 openbox --sm-disable >/dev/null 2>&1 &
 wm_pid=$!
 
-say "make run (on $DISPLAY)"
-in_root 'cd /root/qmel && make run' &
-run_pid=$!
-window=
-until window=$(xdotool search --onlyvisible --name '^QMel V1,2 by Tavik$' 2>/dev/null | head -n 1) && [ -n "$window" ]; do
-    kill -0 "$run_pid" 2>/dev/null || { wait "$run_pid" || die "make run failed (exit code $?)"; die "make run ended without a window"; }
-    sleep 0.5
-done
-say "the window shows; closing it"
-until wmctrl -i -c "$window" 2>/dev/null; do sleep 0.5; done
-wait "$run_pid" || die "make run ended with exit code $?"
+make_run() {  # make_run [-u USER] CLONE
+    local as=() who=root
+    if [ "$1" = -u ]; then as=(-u "$2") who=$2; shift 2; fi
+    say "make run as $who (on $DISPLAY)"
+    in_root "${as[@]}" "cd $1 && make run" &
+    local run_pid=$! window=
+    until window=$(xdotool search --onlyvisible --name '^QMel V1,2 by Tavik$' 2>/dev/null | head -n 1) && [ -n "$window" ]; do
+        kill -0 "$run_pid" 2>/dev/null || { wait "$run_pid" || die "make run as $who failed (exit code $?)"; die "make run as $who ended without a window"; }
+        sleep 0.5
+    done
+    say "the window shows; closing it"
+    until wmctrl -i -c "$window" 2>/dev/null; do sleep 0.5; done
+    wait "$run_pid" || die "make run as $who ended with exit code $?"
+}
+make_run "${user[@]}" "$clone"
+if $two_users; then
+    # Nothing ana's set-up left may stand in bob's way.
+    make_run -u bob /home/bob/qmel
+    say "make package as bob, who may not install its packages"
+    if in_root -u bob 'cd /home/bob/qmel && make package' 2>"$root.bob"; then
+        die "make package as bob installed packages without sudo's rights"
+    fi
+    cat "$root.bob" >&2
+    grep -q 'Ask an administrator to run, as root: apt-get install ' "$root.bob" ||
+        die "bob is not told the command to ask an administrator for"
+    rm -f "$root.bob"
+    # Only root's own lock may be left, and only where no user can create it.
+    owned=$(find "$root/tmp" "$root/var/tmp" "$root/run" -name '*qmel*lock*' ! -user root 2>/dev/null || true)
+    [ -z "$owned" ] || die "a user's lock is left where it blocks others: $owned"
+fi
 # What follows runs as CI does, with no display.
 kill "$wm_pid" "$xvfb_pid"
 wait "$wm_pid" "$xvfb_pid" 2>/dev/null || true
@@ -172,9 +220,9 @@ wm_pid='' xvfb_pid=''
 unset DISPLAY
 
 say "make package"
-in_root 'cd /root/qmel && make package'
-compgen -G "$root/root/qmel/build/qmel_*.deb" >/dev/null || die "make package made no .deb"
-say "made $(cd "$root/root/qmel/build" && ls qmel_*.deb)"
+in_root "${user[@]}" "cd $clone && make package"
+compgen -G "$root$clone/build/qmel_*.deb" >/dev/null || die "make package made no .deb"
+say "made $(cd "$root$clone/build" && ls qmel_*.deb)"
 
 start_load() {
     [ ${#load_pids[@]} -eq 0 ] || return 0
@@ -197,7 +245,7 @@ fi
 status=0
 if $with_test; then
     say "make test$($tmpfs && echo ', /tmp a tmpfs')"
-    in_root 'cd /root/qmel && make test' || { status=$?; say "make test failed (exit code $status)"; }
+    in_root "${user[@]}" "cd $clone && make test" || { status=$?; say "make test failed (exit code $status)"; }
 fi
 if $three_rounds; then
     for round in as-it-is tmpfs busy; do
@@ -206,7 +254,7 @@ if $three_rounds; then
         busy) start_load ;;
         esac
         say "make test, round $round"
-        in_root 'cd /root/qmel && make test' || { status=$?; say "make test failed in round $round (exit code $status)"; }
+        in_root "${user[@]}" "cd $clone && make test" || { status=$?; say "make test failed in round $round (exit code $status)"; }
         if [ "$round" = tmpfs ] && ! $tmpfs; then
             umount "$root/tmp" || die "cannot unmount the tmpfs on $root/tmp"
         fi
@@ -216,7 +264,7 @@ if $three_rounds; then
 fi
 if [ "$repeat" -gt 0 ]; then
     say "scripts/repeat-e2e.sh -n $repeat"
-    in_root "cd /root/qmel && scripts/repeat-e2e.sh -n $repeat" || { status=$?; say "some journeys failed"; }
+    in_root "${user[@]}" "cd $clone && scripts/repeat-e2e.sh -n $repeat" || { status=$?; say "some journeys failed"; }
 fi
 [ "$status" -eq 0 ] && say "done: every command passed"
 exit "$status"

@@ -6,7 +6,8 @@
 # install: as root only; also installs it with apt, starts qmel from the
 #   desktop entry's command under a virtual X server until its window shows,
 #   and removes the package again, whatever happened. The machine's package
-#   set afterwards must be what it was before.
+#   set afterwards must be what it was before. Beside a qmel already
+#   installed, all this happens in a throw-away root (throwaway-root.sh).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/packaging/lib.sh
@@ -30,16 +31,39 @@ if [ "$mode" = install ]; then
     # The machine's package set is shared: another run of this test (a second
     # clone built beside this one) would install and remove the same package
     # in between, and scripts/install-deps.sh would add packages that this
-    # test then takes for its own. One change at a time, under their lock.
-    exec 9>/run/lock/qmel-packages.lock
-    flock -w 500 9 || fail "waited 500 s for another change of the machine's packages to end"
-    status=$(dpkg-query -W -f='${Status}' qmel 2>/dev/null || true)
-    case $status in
-    "" | *" not-installed") ;;
-    *) skip "a qmel package is already on this machine ($status); not touching it" ;;
-    esac
-    other=$(PATH=$system_path command -v qmel || true)
-    [ -z "$other" ] || skip "another qmel ($other) is on the PATH and would hide the package's"
+    # test then takes for its own. One change at a time, under their lock,
+    # which is root's alone (in /run, where no other user can create it).
+    # A run in the throw-away root holds it already, through its caller.
+    if [ -z "${QMEL_THROWAWAY_LAYERS:-}" ]; then
+        exec 9>/run/qmel-packages.lock
+        flock -w 500 9 || fail "waited 500 s for another change of the machine's packages to end"
+    fi
+    # A qmel already installed (a package, or another on the PATH, as after
+    # `make package` and its install) is left alone: the test goes on in a
+    # throw-away root, where it is taken away first.
+    installed() {
+        local status
+        status=$(dpkg-query -W -f='${Status}' qmel 2>/dev/null || true)
+        case $status in
+        "" | *" not-installed") ;;
+        *) echo "a qmel package ($status)" ;;
+        esac
+        PATH=$system_path command -v qmel || true
+    }
+    already=$(installed)
+    if [ -n "$already" ] && [ -z "${QMEL_THROWAWAY_LAYERS:-}" ]; then
+        echo "== ${already//$'\n'/ and } already on this machine: the test goes on in a throw-away root"
+        exec bash "$here/throwaway-root.sh" bash "$0" "$@"
+    elif [ -n "$already" ]; then
+        echo "== taking away ${already//$'\n'/ and } in the throw-away root"
+        dpkg-query -W qmel >/dev/null 2>&1 && dpkg --purge qmel
+        other=$(PATH=$system_path command -v qmel || true)
+        case $(realpath -m "${other:-/usr}") in
+        /usr | /usr/*) [ -z "$other" ] || rm -f "$other" ;;
+        *) skip "another qmel ($other) is on the PATH outside /usr, which the throw-away root does not cover" ;;
+        esac
+        [ -z "$(installed)" ] || fail "the throw-away root still has $(installed)"
+    fi
 fi
 
 tmp=$(mktemp -d)
