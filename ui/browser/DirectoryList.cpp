@@ -73,6 +73,10 @@ void DirectoryList::setDirectory(const std::string& text)
 {
     if (text.empty() || sameDirectory(text, directory_, caseSensitive_))
         return;
+    if (readElsewhere_) {
+        readElsewhere_(text);
+        return;
+    }
     const CheckedPath target = checkPath(platform_, text);
     if (volumeRoot_ != target.volumeRoot) {
         GuardRaised guard(driveChangeGuard_);

@@ -94,8 +94,13 @@ void DriveBox::selectDrive(const std::optional<std::string>& volumeRoot)
 
 void DriveBox::choose(std::size_t index)
 {
-    if (index < rows_.size())
-        selectDrive(rows_[index].root);
+    if (index >= rows_.size())
+        return;
+    if (readElsewhere_ && !(selectedRow_ && rows_[index].root == drive_)) {
+        readElsewhere_(index);
+        return;
+    }
+    selectDrive(rows_[index].root);
 }
 
 }  // namespace qmel
