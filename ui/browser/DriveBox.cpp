@@ -96,7 +96,9 @@ void DriveBox::choose(std::size_t index)
 {
     if (index >= rows_.size())
         return;
-    if (readElsewhere_ && !(selectedRow_ && rows_[index].root == drive_)) {
+    // Read elsewhere, even the drive shown: a later choice supersedes a read
+    // still pending, and there the same drive changes nothing.
+    if (readElsewhere_) {
         readElsewhere_(index);
         return;
     }

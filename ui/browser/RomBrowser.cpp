@@ -69,8 +69,8 @@ void RomBrowser::readOffThisThread(BackgroundReads::Post post)
         readElsewhere(text, false, [text](RomBrowser& copy) { copy.directoryList_.setDirectory(text); });
     };
     driveBox_.readElsewhere_ = [this](std::size_t row) {
-        // The box shows the choice at once, and keeps it should the volume
-        // fail, as a choice made here would.
+        // The control shows the row chosen meanwhile; the box takes it, and
+        // keeps it should the volume fail, once the read is done.
         const std::string root = driveBox_.rows_[row].root;
         readElsewhere(root, false, [row](RomBrowser& copy) { copy.driveBox_.choose(row); });
     };

@@ -36,6 +36,7 @@ public:
     void readOffThisThread(BackgroundReads::Post post);
     // Told the folder being read, and none once nothing is.
     void setOnReading(BackgroundReads::OnReading onReading);
+    bool readsOffThisThread() const { return reads_ != nullptr; }
     bool reading() const { return reads_ && reads_->pending(); }
     // Start-up: waits at most limit for the pending reads and shows their
     // outcome here; a failure is thrown as the step would have thrown it.
