@@ -6,6 +6,7 @@
 #include "bench/Comparisons.h"
 #include "bench/DosSpeed.h"
 #include "bench/DosStart.h"
+#include "bench/SlowFolder.h"
 #include "bench/StartupProbe.h"
 #include "ui/qt/ApplicationSetUp.h"
 
@@ -60,6 +61,9 @@ const Group groups[] = {
     {"dos_open_1k", {{programSide, dosOpen1k}}, 1, 1},
     {"dos_open_10k", {{programSide, dosOpen10k}}, 1, 1},
     {"dos_open_30k", {{programSide, dosOpen30k}}, 1, 1},
+    // A folder of 10,000 names without types on a file system that answers
+    // 2 ms late, against `ls -l`, which looks at every name as well.
+    {"slow_folder_10k", {{programSide, slowFolder10k}, {baselineSide, slowFolder10kLsLong}}, 1, 3},
     // The same start with a full memo against the usual one.
     {"startup_full_memo", {{programSide, startupFullMemo}, {baselineSide, startup}}, 1, 9},
 };
@@ -81,6 +85,8 @@ const std::vector<Comparison> comparisons = {
     {"startup_full_memo", Measure::Seconds, 0.5},
     {"startup_full_memo_vs_startup", Measure::Ratio, std::nullopt, "startup_full_memo"},
     {"startup_full_memo_more", Measure::SecondsMore, 0.2, "startup_full_memo"},
+    // Many requests in flight where the listing gives no types.
+    {"slow_folder_10k", Measure::Ratio, 0.25},
     // The file rows: their names' bytes and little more.
     {"memory_100k", Measure::BytesPerRow, 80},
     // QMel's DOSBox against DOSBox at its fastest.

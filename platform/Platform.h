@@ -75,6 +75,20 @@ public:
     // Returns 0 or an error code; entries is empty after a failure.
     virtual int listDirectory(const std::string& path, DirectoryEntries& entries) = 0;
 
+    // --- reading off the window's thread -------------------------------------
+    // Gives the calling thread a current directory of its own, a copy of the
+    // process's, so that it can enter directories (and wait there on a slow
+    // file system) without moving the process's. False where the OS cannot;
+    // the browser then reads on the window's thread.
+    virtual bool takeOwnCurrentDirectory() { return false; }
+    // The calling thread's current directory held open, for another thread to
+    // enter without looking its path up again; -1 when it cannot be held.
+    virtual int holdCurrentDirectory() { return -1; }
+    // Makes a held directory the calling thread's (the process's) current one,
+    // and lets it go. 0 or an error code.
+    virtual int enterHeldDirectory(int held) { return held < 0 ? 2 : 0; }
+    virtual void releaseHeldDirectory(int) {}
+
     // --- volumes -------------------------------------------------------------
     // The volumes a file manager would show, in a stable order.
     virtual std::vector<Volume> volumes() = 0;

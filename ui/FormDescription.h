@@ -85,6 +85,8 @@ std::string aboutText(const std::string& lineBreak);
 inline constexpr const char* StatusPanel0Text = "Status";
 // Panel 1 when the window opens.
 inline constexpr const char* StatusReadyText = "...Ready...";
+// Panel 1 while a folder is being read, before the folder's path.
+inline constexpr const char* StatusReadingText = "...Reading... ";
 inline constexpr int StatusPanel0Width = 50;
 
 // Whether a control of this class takes the keyboard focus.

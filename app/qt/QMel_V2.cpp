@@ -9,6 +9,10 @@
 #include "ui/qt/QMel_Source.h"
 
 #include <QApplication>
+#include "ui/browser/RomBrowser.h"
+
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 int main(int argc, char* argv[])
@@ -40,6 +44,14 @@ int main(int argc, char* argv[])
         window->show();
         application.exec();
     }
+    // A thread still waiting on a file system that does not answer is not
+    // waited for: the settings are saved, the window is gone, the process
+    // ends without tearing down what that thread may still touch.
+    const bool stillReading = window->browser().reading();
     halt.finish();
+    if (stillReading) {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
     return 0;
 }

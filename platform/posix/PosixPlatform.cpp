@@ -7,12 +7,17 @@
 #include "platform/posix/MountTable.h"
 #include "platform/posix/SystemMounts.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <ctime>
 #include <dirent.h>
+#include <sched.h>
 #include <fcntl.h>
 #include <string_view>
+#include <system_error>
+#include <thread>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,6 +39,54 @@ bool isDosStartLinkAt(int directory, const char* name)
     const ssize_t length = readlinkat(directory, name, target, sizeof target);
     return length > 0 && static_cast<std::size_t>(length) < sizeof target &&
            isDosStartLink(name, std::string_view(target, static_cast<std::size_t>(length)));
+}
+
+// What a look at a name's inode (after links) tells.
+struct InodeKind {
+    bool directory = false;
+    bool regular = false;
+    bool dosStartLink = false;
+};
+
+InodeKind lookAtInode(int directory, const char* name)
+{
+    InodeKind kind;
+    struct stat st;
+    if (fstatat(directory, name, &st, 0) != 0)
+        return kind;
+    kind.directory = S_ISDIR(st.st_mode);
+    kind.regular = S_ISREG(st.st_mode);
+    kind.dosStartLink = kind.regular && isDosStartLinkAt(directory, name);
+    return kind;
+}
+
+// A network or FUSE file system answers many requests at once far sooner
+// than the same requests one after another: a few links are looked at here,
+// a folder of names without types by a small crew of threads.
+std::vector<InodeKind> lookAtInodes(int directory, const std::vector<std::string>& names)
+{
+    constexpr std::size_t namesPerThread = 16;
+    constexpr std::size_t mostThreads = 32;
+    std::vector<InodeKind> kinds(names.size());
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < names.size();)
+            kinds[i] = lookAtInode(directory, names[i].c_str());
+    };
+    const std::size_t helpers = std::min(mostThreads, names.size() / namesPerThread);
+    std::vector<std::thread> crew;
+    crew.reserve(helpers);
+    for (std::size_t i = 0; i < helpers; ++i) {
+        try {
+            crew.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // no more threads to be had: fewer do the same work
+        }
+    }
+    work();
+    for (std::thread& helper : crew)
+        helper.join();
+    return kinds;
 }
 
 }  // namespace
@@ -64,10 +117,14 @@ int PosixPlatform::changeDirectory(const std::string& path)
 
 int PosixPlatform::enterVolume(const std::string& volumeRoot)
 {
-    const auto remembered = lastDirectoryOnVolume_.find(volumeRoot);
+    std::string remembered;
+    {
+        const std::lock_guard lock(rememberedMutex_);
+        if (const auto found = lastDirectoryOnVolume_.find(volumeRoot); found != lastDirectoryOnVolume_.end())
+            remembered = found->second;
+    }
     // A remembered directory may have gone since; the root is the way back in.
-    if ((remembered != lastDirectoryOnVolume_.end() && chdir(remembered->second.c_str()) == 0) ||
-        chdir(volumeRoot.c_str()) == 0) {
+    if ((!remembered.empty() && chdir(remembered.c_str()) == 0) || chdir(volumeRoot.c_str()) == 0) {
         rememberCurrentDirectory();
         return 0;
     }
@@ -77,8 +134,40 @@ int PosixPlatform::enterVolume(const std::string& volumeRoot)
 void PosixPlatform::rememberCurrentDirectory()
 {
     const std::string directory = currentDirectory();
-    if (!directory.empty())
-        lastDirectoryOnVolume_[volumeRootOf(directory)] = directory;
+    if (directory.empty())
+        return;
+    const std::string volumeRoot = volumeRootOf(directory);
+    const std::lock_guard lock(rememberedMutex_);
+    lastDirectoryOnVolume_[volumeRoot] = directory;
+}
+
+bool PosixPlatform::takeOwnCurrentDirectory()
+{
+    // Linux lets one thread leave the process's file-system context (current
+    // directory, root, umask) and keep a copy of its own.
+    return unshare(CLONE_FS) == 0;
+}
+
+int PosixPlatform::holdCurrentDirectory()
+{
+    return open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+int PosixPlatform::enterHeldDirectory(int held)
+{
+    // No path is looked up again: the directory the reading thread confirmed
+    // is the one entered, whatever happened to its name since.
+    const int error = fchdir(held) == 0 ? 0 : errno;
+    close(held);
+    if (error == 0)
+        rememberCurrentDirectory();
+    return error;
+}
+
+void PosixPlatform::releaseHeldDirectory(int held)
+{
+    if (held >= 0)
+        close(held);
 }
 
 // --- tests and searches ----------------------------------------------------------
@@ -117,36 +206,45 @@ int PosixPlatform::listDirectory(const std::string& path, DirectoryEntries& entr
         entries.reserve(static_cast<std::size_t>(std::min<off_t>(self.st_size / 32, off_t{1} << 20)),
                         static_cast<std::size_t>(std::min<off_t>(self.st_size, off_t{1} << 26)));
 
+    // Only links and file systems without types need a look at the inode;
+    // those are looked at once the whole folder is read, many at a time.
+    std::vector<std::string> untyped;
+    int error = 0;
     for (;;) {
         errno = 0;
         const dirent* found = readdir(dir);
         if (!found) {
-            const int error = errno;
-            closedir(dir);
-            if (error != 0)
-                entries.clear();
-            return error;
+            error = errno;
+            break;
         }
         const std::string_view name = found->d_name;
         if (name == "." || name == "..")
             continue;
-        bool directory = found->d_type == DT_DIR;
-        bool regular = found->d_type == DT_REG;
-        bool dosStartLink = false;
-        // Only links and file systems without types need a look at the inode.
         if (found->d_type == DT_LNK || found->d_type == DT_UNKNOWN) {
-            struct stat st;
-            const bool reachable = fstatat(fd, found->d_name, &st, 0) == 0;
-            directory = reachable && S_ISDIR(st.st_mode);
-            regular = reachable && S_ISREG(st.st_mode);
-            dosStartLink = regular && isDosStartLinkAt(fd, found->d_name);
+            untyped.emplace_back(name);
+            continue;
         }
-        if (!entries.push_back({name, directory, name.starts_with('.'), !directory && !regular, dosStartLink})) {
-            closedir(dir);
-            entries.clear();
-            return EOVERFLOW;
+        const bool directory = found->d_type == DT_DIR;
+        const bool regular = found->d_type == DT_REG;
+        if (!entries.push_back({name, directory, name.starts_with('.'), !directory && !regular, false})) {
+            error = EOVERFLOW;
+            break;
         }
     }
+    if (error == 0) {
+        const std::vector<InodeKind> kinds = lookAtInodes(fd, untyped);
+        for (std::size_t i = 0; i < untyped.size() && error == 0; ++i) {
+            const std::string_view name = untyped[i];
+            const InodeKind kind = kinds[i];
+            if (!entries.push_back({name, kind.directory, name.starts_with('.'), !kind.directory && !kind.regular,
+                                    kind.dosStartLink}))
+                error = EOVERFLOW;
+        }
+    }
+    closedir(dir);
+    if (error != 0)
+        entries.clear();
+    return error;
 }
 
 // --- volumes -------------------------------------------------------------------------

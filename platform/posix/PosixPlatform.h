@@ -5,6 +5,7 @@
 #include "platform/Platform.h"
 
 #include <map>
+#include <mutex>
 #include <string>
 
 namespace qmel {
@@ -18,6 +19,11 @@ public:
     bool isDirectory(const std::string& path) override;
     bool fileExists(const std::string& path) override;
     int listDirectory(const std::string& path, DirectoryEntries& entries) override;
+
+    bool takeOwnCurrentDirectory() override;
+    int holdCurrentDirectory() override;
+    int enterHeldDirectory(int held) override;
+    void releaseHeldDirectory(int held) override;
 
     std::vector<Volume> volumes() override;
     std::string volumeRootOf(const std::string& directory) override;
@@ -33,6 +39,8 @@ public:
 private:
     void rememberCurrentDirectory();
 
+    // Reading threads enter directories too.
+    std::mutex rememberedMutex_;
     std::map<std::string, std::string> lastDirectoryOnVolume_;
 };
 

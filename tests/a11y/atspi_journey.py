@@ -322,8 +322,9 @@ def check_failure_box(session, start):
     if box.getRoleName() != "alert":
         fail("the failure box's role is %r, not alert" % box.getRoleName())
     labels = [node for _, node in walk(box) if node is not None and node.getRoleName() == "label"]
-    if not any(label.name == "File not found." for label in labels):
-        fail("the failure box does not read 'File not found.':\n" + tree_text(box))
+    message = "File not found: %s." % os.path.join(start, "gone")
+    if not any(label.name == message for label in labels):
+        fail("the failure box does not read %r:\n%s" % (message, tree_text(box)))
     ok = expect_node(box, "push button", "OK")
     ok.queryAction().doAction(actions_of(ok).index("Press"))
     session.wait_for("the main window after OK", session.main_window)

@@ -165,7 +165,7 @@ expect_exit 0
 printf '%s' "$start/gone" >"$start/QMel_DBoyRoms.ini"
 start_qmel "$start"
 box=$(wait_for_window "QMel v1.2")
-expect_heard "alert QMel v1.2." "File not found." "OK push button."
+expect_heard "alert QMel v1.2." "File not found: $start/gone." "OK push button."
 keys "$box" Return
 window=$(wait_for_window "$main_title")
 expect_heard "Start push button."

@@ -37,6 +37,10 @@ public:
         ++listings;
         return real().listDirectory(path, entries);
     }
+    bool takeOwnCurrentDirectory() override { return real().takeOwnCurrentDirectory(); }
+    int holdCurrentDirectory() override { return real().holdCurrentDirectory(); }
+    int enterHeldDirectory(int held) override { return real().enterHeldDirectory(held); }
+    void releaseHeldDirectory(int held) override { real().releaseHeldDirectory(held); }
     std::vector<Volume> volumes() override { return shownVolumes; }
     std::string volumeRootOf(const std::string& directory) override
     {

@@ -148,7 +148,7 @@ load_fails() {
     box=$(wait_for_window "$box_title")
     expect_message_box_frame "$box"
     expect_no_window "$main_title"
-    # The box reads "File not found."
+    # The box reads "File not found: <the folder>."
     screenshot load_fails-box
     press "$box" Return
     window=$(wait_for_window "$main_title")

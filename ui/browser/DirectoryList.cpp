@@ -71,7 +71,15 @@ std::string DirectoryList::rowPath(std::size_t index) const
 
 void DirectoryList::setDirectory(const std::string& text)
 {
-    if (text.empty() || sameDirectory(text, directory_, caseSensitive_))
+    if (text.empty())
+        return;
+    // Read elsewhere, even the directory shown: a later choice supersedes a
+    // read still pending, and there the same directory changes nothing.
+    if (readElsewhere_) {
+        readElsewhere_(text);
+        return;
+    }
+    if (sameDirectory(text, directory_, caseSensitive_))
         return;
     const CheckedPath target = checkPath(platform_, text);
     if (volumeRoot_ != target.volumeRoot) {

@@ -63,6 +63,8 @@ public:
     DirectoryListing rebuildKeepingFiles();
 
 private:
+    friend class RomBrowser;  // copies the outcome of a read made elsewhere
+
     void notifyChange(DirectoryListing listing);
     void enter(const std::string& directory);
     void takeCurrentDirectory();
@@ -72,6 +74,9 @@ private:
     FileList* fileList_ = nullptr;
     std::function<void()> onChange_;
     ListObservers observers_;
+    // Set when directories are read off the window's thread: a set directory
+    // that would read goes there instead.
+    std::function<void(const std::string& text)> readElsewhere_;
 
     std::string directory_;
     std::string volumeRoot_;  // the volume directory_ was on when entered

@@ -94,8 +94,15 @@ void DriveBox::selectDrive(const std::optional<std::string>& volumeRoot)
 
 void DriveBox::choose(std::size_t index)
 {
-    if (index < rows_.size())
-        selectDrive(rows_[index].root);
+    if (index >= rows_.size())
+        return;
+    // Read elsewhere, even the drive shown: a later choice supersedes a read
+    // still pending, and there the same drive changes nothing.
+    if (readElsewhere_) {
+        readElsewhere_(index);
+        return;
+    }
+    selectDrive(rows_[index].root);
 }
 
 }  // namespace qmel

@@ -6,6 +6,7 @@
 #include "platform/Platform.h"
 #include "ui/browser/ListObservers.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,9 +53,14 @@ public:
     static std::string spokenRowText(const Volume& volume);
 
 private:
+    friend class RomBrowser;  // copies the outcome of a read made elsewhere
+
     Platform& platform_;
     DirectoryList* directoryList_ = nullptr;
     ListObservers observers_;
+    // Set when directories are read off the window's thread: a choice that
+    // would read goes there instead.
+    std::function<void(std::size_t row)> readElsewhere_;
 
     std::optional<std::string> drive_;
     std::vector<DriveRow> rows_;

@@ -59,6 +59,8 @@ public:
     void doubleClickAt(std::optional<std::size_t> row);
 
 private:
+    friend class RomBrowser;  // copies the outcome of a read made elsewhere
+
     void refreshFrom(std::optional<DirectoryListing> listing);
     void reportSelection();
     bool isSameDirectory(const std::string& directory);

@@ -23,6 +23,8 @@
 #include <QGuiApplication>
 #include <QGroupBox>
 #include <QHash>
+#include <QMetaObject>
+#include <optional>
 
 TQMel_V1_by_Tavik* QMel_V1_by_Tavik = nullptr;
 
@@ -89,6 +91,12 @@ TQMel_V1_by_Tavik::TQMel_V1_by_Tavik(qmel::Platform& platform, QWidget* parent)
     bindEvents();
     // The focus goes to Start when the window first becomes active.
     Start->setFocus();
+    // Folders are read off this thread, so that a slow or hung file system
+    // never keeps the window from showing, painting or closing.
+    browser_->readOffThisThread([](std::function<void()> step) {
+        QMetaObject::invokeMethod(qApp, [step = std::move(step)] { qmel::reportFailures(step); }, Qt::QueuedConnection);
+    });
+    browser_->setOnReading([this](const std::optional<std::string>& folder) { showReading(folder); });
     // The controls' windows exist now: the browser fills its lists.
     browser_->createWindows();
 }
@@ -222,7 +230,26 @@ void TQMel_V1_by_Tavik::bindEvents()
 
 void TQMel_V1_by_Tavik::raiseOnCreate()
 {
-    qmel::reportFailures([this] { Test(this); });
+    qmel::reportFailures([this] {
+        Test(this);
+        // A folder that answers shows before the window does, and its
+        // failure before it too; one that does not is shown reading.
+        browser_->finishReads(StartUpReadWait);
+    });
+}
+
+void TQMel_V1_by_Tavik::showReading(const std::optional<std::string>& folder)
+{
+    const QString reading = QString::fromUtf8(qmel::StatusReadingText);
+    const QString shown = StatusBar1->panelText(1);
+    if (folder) {
+        if (!shown.startsWith(reading))
+            statusBeforeReading_ = shown;
+        StatusBar1->setPanelText(1, reading + qmel::displayText(*folder));
+    } else if (shown.startsWith(reading)) {
+        // Unless something else has been said since.
+        StatusBar1->setPanelText(1, statusBeforeReading_);
+    }
 }
 
 void TQMel_V1_by_Tavik::StartClick(QObject*) { qmel::StartClick(unitLauncherState, *this, platform_); }

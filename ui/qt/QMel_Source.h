@@ -10,7 +10,10 @@
 #include "ui/qt/BorderDragUndo.h"
 
 #include <QWidget>
+#include <chrono>
 #include <functional>
+#include <optional>
+#include <string>
 #include <memory>
 
 class QGroupBox;
@@ -94,11 +97,17 @@ private:
     // After a new place or size: a size other than the designed one in the
     // normal state is undone, back where the window stood before.
     void undoBorderDrag();
+    // Status panel 1 says which folder is being read, then what it said before.
+    void showReading(const std::optional<std::string>& folder);
+
+    // How long the start-up waits for its folders before the window shows.
+    static constexpr std::chrono::milliseconds StartUpReadWait{500};
 
     qmel::Platform& platform_;
     std::unique_ptr<qmel::RomBrowser> browser_;
     std::function<void()> halt_;
     qmel::BorderDragUndo borderDragUndo_{*this, designedSize()};
+    QString statusBeforeReading_;
 };
 
 // The one main window of the program.
