@@ -99,6 +99,25 @@ keys "$window" Tab
 expect_heard "FileManager panel." "File name text."
 expect_heard_once "$reason."
 
+# Word by word through the mask in the file-name edit, as Orca reads it
+# (Qt's own word finder loops for ever on it, and the window with it).
+# Control is held down over the moves, as a user holds it: Orca takes a
+# caret move for a move by words only while it sees Control down. The
+# first word is the one Orca asks for at the caret; after it, Orca says
+# what the caret passed over.
+keys "$window" End
+expect_heard "Text unselected."
+timeout "$wait_seconds" xdotool keydown ctrl || fail "could not hold Control down"
+keys "$window" Left
+expect_heard "gbc"
+keys "$window" Left
+expect_heard ";*."
+keys "$window" Right
+expect_heard ";*."
+keys "$window" Right
+expect_heard "gbc"
+timeout "$wait_seconds" xdotool keyup ctrl || fail "could not let Control go"
+
 # The drive box, its rows without empty brackets: the list opened, its last
 # row, the journey's data disk, and its first, the root; neither has a label
 # here. Only the row moved to is said.

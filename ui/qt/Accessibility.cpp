@@ -5,11 +5,16 @@
 #include "ui/qt/GroupBox.h"
 #include "ui/qt/QMel_Source.h"
 #include "ui/qt/StatusBar.h"
+#include "ui/qt/TextUnitsAccessible.h"
 #include "ui/qt/browser/DriveComboBox.h"
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
+
+#include <memory>
 
 namespace qmel {
 
@@ -281,13 +286,24 @@ private:
     Members members_;
 };
 
+bool isTextControl(QObject* control)
+{
+    return qobject_cast<QLineEdit*>(control) || qobject_cast<QPlainTextEdit*>(control);
+}
+
 // Qt's own interface of a control, or the one made here, given the group
 // box it is drawn in as its parent. Qt offers no way to give one of its
 // interfaces another parent: it is made (and registered for the widget)
 // first, then this one takes its place for the widget and goes with it.
+// An edit's or a memo's text is read by characters, words and lines by
+// the rules of its own (TextUnitsAccessible).
 class GroupedControlAccessible : public QAccessibleInterface {
 public:
-    explicit GroupedControlAccessible(QAccessibleInterface* own) : own_(own), ownId_(QAccessible::uniqueId(own)) {}
+    explicit GroupedControlAccessible(QAccessibleInterface* own) : own_(own), ownId_(QAccessible::uniqueId(own))
+    {
+        if (own->textInterface() && isTextControl(own->object()))
+            text_ = std::make_unique<TextUnitsAccessible>(own, static_cast<QWidget*>(own->object()));
+    }
     ~GroupedControlAccessible() override { QAccessible::deleteAccessibleInterface(ownId_); }
 
     bool isValid() const override { return own_->isValid(); }
@@ -315,12 +331,18 @@ public:
     QAccessible::State state() const override { return own_->state(); }
     QColor foregroundColor() const override { return own_->foregroundColor(); }
     QColor backgroundColor() const override { return own_->backgroundColor(); }
-    void* interface_cast(QAccessible::InterfaceType type) override { return own_->interface_cast(type); }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface && text_)
+            return static_cast<QAccessibleTextInterface*>(text_.get());
+        return own_->interface_cast(type);
+    }
     void virtual_hook(int id, void* data) override { own_->virtual_hook(id, data); }
 
 private:
     QAccessibleInterface* own_;
     QAccessible::Id ownId_;
+    std::unique_ptr<TextUnitsAccessible> text_;
 };
 
 // Set while the interface that a grouped control wraps is being made.
@@ -342,8 +364,10 @@ QAccessibleInterface* interfaceFor(const QString& className, QObject* object)
         return new MainWindowAccessible(widget);
     if (is<GroupBox>(className))
         return new GroupBoxAccessible(static_cast<GroupBox*>(widget));
-    // A control placed on the window (asked for by its own class first).
-    if (!makingOwnInterface && qobject_cast<TQMel_V1_by_Tavik*>(widget->parentWidget()) &&
+    // A control placed on the window, or an edit or a memo anywhere (asked
+    // for by its own class first).
+    if (!makingOwnInterface &&
+        (qobject_cast<TQMel_V1_by_Tavik*>(widget->parentWidget()) || isTextControl(widget)) &&
         !is<StatusBar>(className) && className == QLatin1String(object->metaObject()->className())) {
         makingOwnInterface = true;
         QAccessibleInterface* own = QAccessible::queryAccessibleInterface(object);
