@@ -28,7 +28,7 @@ namespace {
 // present a notification when it is shown, where they pass over a label's
 // new text. It takes no place on the screen, so that reading the status
 // bar reads the panel alone.
-class StatusPanelAccessible : public QAccessibleInterface, public QAccessibleTextInterface {
+class StatusPanelAccessible : public QAccessibleInterface, public ReadOnlyTextAccessible {
 public:
     StatusPanelAccessible(StatusBar* bar, int index, QAccessible::Role role = QAccessible::StaticText)
         : bar_(bar), index_(index), role_(role)
@@ -69,25 +69,8 @@ public:
                                                                  : nullptr;
     }
 
-    // The text, read only, without a caret or a selection.
-    void selection(int, int* start, int* end) const override { *start = *end = 0; }
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
-    QString text(int start, int end) const override { return panel().mid(start, end - start); }
-    int characterCount() const override { return static_cast<int>(panel().size()); }
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int, int* start, int* end) const override
-    {
-        *start = 0;
-        *end = characterCount();
-        return {};
-    }
+protected:
+    QString readOnlyText() const override { return panel(); }
 
 private:
     QString panel() const { return bar_ ? bar_->panelText(index_) : QString(); }
@@ -146,11 +129,20 @@ private:
 };
 
 // Qt names a combo box on Linux by its current row alone. This one is named
-// as the drive box and gives its current row as its value; its child is the
-// drop-down list, opened by Press or ShowMenu.
-class DriveBoxAccessible : public QAccessibleWidget {
+// as the drive box and gives its current row as its value and as its text,
+// where a screen reader reads the value of a combo box (Qt 6.4's list offers
+// no selection to read it from); its child is the drop-down list, opened by
+// Press or ShowMenu.
+class DriveBoxAccessible : public QAccessibleWidget, public ReadOnlyTextAccessible {
 public:
     explicit DriveBoxAccessible(DriveComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
 
     QString text(QAccessible::Text kind) const override
     {
@@ -191,6 +183,9 @@ public:
         }
         QAccessibleWidget::doAction(action);
     }
+
+protected:
+    QString readOnlyText() const override { return text(QAccessible::Value); }
 
 private:
     DriveComboBox* box() const { return static_cast<DriveComboBox*>(widget()); }

@@ -1,7 +1,5 @@
 #include "ui/qt/TextUnitsAccessible.h"
 
-#include "ui/TextUnits.h"
-
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -29,10 +27,9 @@ WrapStarts wrapStartsOf(const QWidget* control)
 
 }  // namespace
 
-QString TextUnitsAccessible::answer(Side side, int offset, QAccessible::TextBoundaryType boundary, int* start,
-                                    int* end) const
+QString textPieceOf(const QString& whole, TextSide side, int offset, QAccessible::TextBoundaryType boundary,
+                    const WrapStarts& wraps, int* start, int* end)
 {
-    const QString whole = own()->text(0, own()->characterCount());
     if (offset < 0 || offset > whole.size()) {
         *start = *end = -1;
         return {};
@@ -40,7 +37,7 @@ QString TextUnitsAccessible::answer(Side side, int offset, QAccessible::TextBoun
     if (boundary == QAccessible::NoBoundary) {
         *start = 0;
         *end = static_cast<int>(whole.size());
-        return side == Side::At ? whole : QString();
+        return side == TextSide::At ? whole : QString();
     }
     TextUnit unit = TextUnit::Character;
     switch (boundary) {
@@ -53,32 +50,38 @@ QString TextUnitsAccessible::answer(Side side, int offset, QAccessible::TextBoun
     }
     const std::u16string_view text(reinterpret_cast<const char16_t*>(whole.utf16()),
                                    static_cast<std::size_t>(whole.size()));
-    const WrapStarts wraps = unit == TextUnit::Line ? wrapStartsOf(control_) : WrapStarts{};
     const auto at = static_cast<std::size_t>(offset);
-    const TextSpan span = side == Side::Before ? textUnitBefore(text, at, unit, wraps)
-                          : side == Side::At   ? textUnitAt(text, at, unit, wraps)
-                                               : textUnitAfter(text, at, unit, wraps);
+    const TextSpan span = side == TextSide::Before ? textUnitBefore(text, at, unit, wraps)
+                          : side == TextSide::At   ? textUnitAt(text, at, unit, wraps)
+                                                   : textUnitAfter(text, at, unit, wraps);
     *start = static_cast<int>(span.start);
     *end = static_cast<int>(span.end);
     return whole.mid(*start, *end - *start);
 }
 
+QString TextUnitsAccessible::answer(TextSide side, int offset, QAccessible::TextBoundaryType boundary, int* start,
+                                    int* end) const
+{
+    const WrapStarts wraps = boundary == QAccessible::LineBoundary ? wrapStartsOf(control_) : WrapStarts{};
+    return textPieceOf(own()->text(0, own()->characterCount()), side, offset, boundary, wraps, start, end);
+}
+
 QString TextUnitsAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* start,
                                               int* end) const
 {
-    return answer(Side::Before, offset, boundary, start, end);
+    return answer(TextSide::Before, offset, boundary, start, end);
 }
 
 QString TextUnitsAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* start,
                                           int* end) const
 {
-    return answer(Side::At, offset, boundary, start, end);
+    return answer(TextSide::At, offset, boundary, start, end);
 }
 
 QString TextUnitsAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* start,
                                              int* end) const
 {
-    return answer(Side::After, offset, boundary, start, end);
+    return answer(TextSide::After, offset, boundary, start, end);
 }
 
 }  // namespace qmel
