@@ -1,6 +1,7 @@
 #include "app/qt/NoDisplay.h"
 
 #include <QByteArray>
+#include <QGuiApplication>
 #include <QRegularExpression>
 #include <QString>
 #include <QtGlobal>
@@ -53,16 +54,25 @@ void note(const QString& text)
         attempt->xServerUnreached = true;
     if (text.startsWith(QLatin1String("Failed to create wl_display")))
         attempt->waylandUnreached = true;
+    // The plugins that draw without a desktop, on the console's devices.
+    if (text.startsWith(QLatin1String("Unable to figure out framebuffer device")))
+        attempt->deviceMissing = "a framebuffer device (/dev/fb0)";
+    if (text.startsWith(QLatin1String("Could not find DRM device")))
+        attempt->deviceMissing = "a DRM graphics device (/dev/dri/card0)";
+}
+
+[[noreturn]] void endWithoutDisplay()
+{
+    const std::string line = noDisplayLine(*attempt) + "\n";
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
+    ::_exit(1);
 }
 
 void holdingHandler(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
     note(text);
-    if (type == QtFatalMsg) {
-        const std::string line = noDisplayLine(*attempt) + "\n";
-        [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
-        ::_exit(1);
-    }
+    if (type == QtFatalMsg)
+        endWithoutDisplay();
     held->push_back({type, context.line, context.file, context.function, context.category, text});
 }
 
@@ -84,6 +94,11 @@ std::string noDisplayLine(const DisplayAttempt& seen)
             add(seen.display.empty() ? "DISPLAY is not set" + (asked.empty() ? "" : asked + "an X server")
                                      : "no X server answers at DISPLAY=" + seen.display);
     }
+    const std::string chosen = seen.platform.empty() ? "Qt's platform plugin" : "QT_QPA_PLATFORM=" + seen.platform;
+    if (!seen.deviceMissing.empty())
+        add(chosen + " draws on " + seen.deviceMissing + " without a desktop, and there is none here");
+    else if (seen.noScreen)
+        add(chosen + " finds no screen");
     for (const std::string& plugin : seen.pluginsMissing) {
         const std::string package = packageOfPlugin(plugin);
         if (package.empty())
@@ -101,7 +116,10 @@ void holdStartupMessages()
 {
     static std::vector<HeldMessage> messages;
     static DisplayAttempt seen;
-    seen = DisplayAttempt{variable("DISPLAY"), variable("WAYLAND_DISPLAY"), variable("QT_QPA_PLATFORM"), {}, false, false};
+    seen = DisplayAttempt{};
+    seen.display = variable("DISPLAY");
+    seen.waylandDisplay = variable("WAYLAND_DISPLAY");
+    seen.platform = variable("QT_QPA_PLATFORM");
     held = &messages;
     attempt = &seen;
     previousHandler = qInstallMessageHandler(holdingHandler);
@@ -109,6 +127,10 @@ void holdStartupMessages()
 
 void startupSucceeded()
 {
+    if (QGuiApplication::screens().isEmpty()) {
+        attempt->noScreen = true;
+        endWithoutDisplay();
+    }
     qInstallMessageHandler(previousHandler);
     for (const HeldMessage& message : *held) {
         const QMessageLogContext context(message.file, message.line, message.function, message.category);

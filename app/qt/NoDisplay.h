@@ -19,6 +19,8 @@ struct DisplayAttempt {
     std::vector<std::string> pluginsMissing;  // plugins Qt could not find
     bool xServerUnreached = false;
     bool waylandUnreached = false;
+    std::string deviceMissing;    // the device a plugin draws on without a desktop ("a framebuffer (/dev/fb0)")
+    bool noScreen = false;        // Qt started, but found no screen to show a window on
 };
 
 // The one line that says what is missing.
@@ -27,7 +29,9 @@ std::string noDisplayLine(const DisplayAttempt& attempt);
 // Holds Qt's messages back from here until startupSucceeded(); a fatal one
 // in between prints noDisplayLine() and ends the process with status 1.
 void holdStartupMessages();
-// Passes the held messages on, as Qt would have printed them, and stops holding.
+// Passes the held messages on, as Qt would have printed them, and stops
+// holding; unless Qt found no screen (linuxfb without a framebuffer), which
+// ends the program as a fatal message does.
 void startupSucceeded();
 
 }  // namespace qmel

@@ -228,6 +228,58 @@ def tree_text(window):
     return "\n".join("  " * depth + ("..." if node is None else describe(node)) for depth, node in walk(window))
 
 
+BOUNDARIES = (
+    ("character", pyatspi.TEXT_BOUNDARY_CHAR),
+    ("word start", pyatspi.TEXT_BOUNDARY_WORD_START),
+    ("word end", pyatspi.TEXT_BOUNDARY_WORD_END),
+    ("sentence start", pyatspi.TEXT_BOUNDARY_SENTENCE_START),
+    ("sentence end", pyatspi.TEXT_BOUNDARY_SENTENCE_END),
+    ("line start", pyatspi.TEXT_BOUNDARY_LINE_START),
+    ("line end", pyatspi.TEXT_BOUNDARY_LINE_END),
+)
+
+
+def check_text_pieces(node, expected):
+    """Asks the text at, before and after every offset, by every boundary,
+    as a screen reader does while it reads by characters, words and lines:
+    each answer comes, is the text between the offsets it gives, and holds
+    (or lies before, or after) the offset asked. Qt's own answers loop for
+    ever on some texts, such as the mask's words."""
+    text = node.queryText()
+    whole = text.getText(0, -1)
+    if expected is not None and whole != expected:
+        fail("%s reads %r, not %r" % (describe(node), whole, expected))
+    size = text.characterCount
+    for offset in range(size + 1):
+        for name, boundary in BOUNDARIES:
+            asked = "%s of %r at %d by %s" % ("%s", whole, offset, name)
+            try:
+                answers = {
+                    "at": text.getTextAtOffset(offset, boundary),
+                    "before": text.getTextBeforeOffset(offset, boundary),
+                    "after": text.getTextAfterOffset(offset, boundary),
+                }
+            except GLib.GError as error:
+                fail("no answer to the text %s: %s" % (asked % "around", error))
+            for side, (piece, first, end) in answers.items():
+                if side != "at" and (piece, first, end) == ("", -1, -1):
+                    continue  # nothing before the first piece, or after the last
+                if not 0 <= first <= end <= size or piece != whole[first:end]:
+                    fail("the text %s is %r (%d to %d)" % (asked % side, piece, first, end))
+            _, at_first, at_end = answers["at"]
+            _, before_first, before_end = answers["before"]
+            _, after_first, after_end = answers["after"]
+            if not (at_first <= offset <= at_end and (offset < at_end or at_end == size)):
+                fail("the text %s is %d to %d" % (asked % "at", at_first, at_end))
+            if before_end > at_first or (after_first != -1 and after_first < at_end):
+                fail("the pieces %s overlap: %s" % (asked % "around", answers))
+    if expected == "*.zip;*.gb;*.gbc":
+        for offset, word in ((0, "*."), (10, ";*."), (13, "gbc"), (16, "gbc")):
+            piece = text.getTextAtOffset(offset, pyatspi.TEXT_BOUNDARY_WORD_START)[0]
+            if piece != word:
+                fail("the word at %d of the mask is %r, not %r" % (offset, piece, word))
+
+
 def check(session, window, start):
     # The window is a frame; every control has a name a listener can use.
     if window.getRoleName() != "frame":
@@ -255,6 +307,10 @@ def check(session, window, start):
     memo1 = expect_node(window, "text", "DBoyPath")
     if text_of(memo1) != start:
         fail("DBoyPath reads %r, not the emulator directory %r" % (text_of(memo1), start))
+
+    check_text_pieces(expect_node(window, "text", "File name"), "*.zip;*.gb;*.gbc")
+    check_text_pieces(memo1, start)
+    check_text_pieces(expect_node(window, "text", "About"), None)
 
     # The directory list's rows: names, and the current directory selected.
     directories = expect_node(window, "list", "Directories")

@@ -77,6 +77,19 @@ $(said_since 0)"
     missed=$((missed + 1))
 }
 
+# Fails when Orca said anything beginning with one of TEXTS after line FROM.
+not_said_since() {  # not_said_since FROM TEXT...
+    local text said
+    for text in "${@:2}"; do
+        said=$(awk -v from="$1" -v text="SPEECH OUTPUT: '$text" 'NR > from && index($0, text)' "$transcript")
+        [ -z "$said" ] && continue
+        [ -n "${QMEL_ORCA_GO_ON:-}" ] || fail "Orca said what the focus is not in:
+$said"
+        echo "SAID: $said"
+        missed=$((missed + 1))
+    done
+}
+
 # --- the journey -----------------------------------------------------------
 
 wait_until "Orca to start" heard "Screen reader on."
@@ -99,29 +112,51 @@ keys "$window" Tab
 expect_heard "FileManager panel." "File name text."
 expect_heard_once "$reason."
 
-# The drive box, its rows without empty brackets: the list opened, its last
-# row, the journey's data disk, and its first, the root; neither has a label
-# here. Only the row moved to is said.
+# Word by word through the mask in the file-name edit, as Orca reads it
+# (Qt's own word finder loops for ever on it, and the window with it).
+# Control is held down over the moves, as a user holds it: Orca takes a
+# caret move for a move by words only while it sees Control down. The
+# first word is the one Orca asks for at the caret; after it, Orca says
+# what the caret passed over.
+keys "$window" End
+expect_heard "Text unselected."
+timeout "$wait_seconds" xdotool keydown ctrl || fail "could not hold Control down"
+keys "$window" Left
+expect_heard "gbc"
+keys "$window" Left
+expect_heard ";*."
+keys "$window" Right
+expect_heard ";*."
+keys "$window" Right
+expect_heard "gbc"
+timeout "$wait_seconds" xdotool keyup ctrl || fail "could not let Control go"
+
+# The drive box says its drive, as shown; its rows are said without empty
+# brackets and with their kind: the list opened, its last row, the
+# journey's data disk, and its first, the root; neither has a label here.
+# Only the row moved to is said.
 keys "$window" Tab
-expect_heard "Drive combo box."
+expect_heard "Drive combo box." "/"
 keys "$window" alt+Down
 expect_heard "List with*"
 drives=$(sed -n "${read_up_to}s/.*SPEECH OUTPUT: 'List with \([0-9]*\) item.*/\1/p" "$transcript")
 [ "${drives:-0}" -ge 2 ] ||
     fail "the drive box lists ${drives:-no} drive(s); the journey's data disk $data_disk is not among them"
 keys "$window" End
-expect_heard "$data_disk."
+expect_heard "$data_disk." "hard disk."
 keys "$window" Home
-expect_heard "/"
+expect_heard "/" "hard disk."
 keys "$window" Escape
+expect_heard "Drive combo box." "/"
 
-# The directory list: each row with its kind and level, and Enter on a
-# subfolder heard as the folder now open.
+# The directory list: the current row said as the focus comes in, each row
+# with its kind and level, and Enter on a subfolder heard as the folder now
+# open.
 components=${start//[!\/]/}
 level=${#components}  # of the start-up directory's parent; the root is 1
 parent=$(basename "$(dirname "$start")")
 keys "$window" Tab
-expect_heard "Directories."
+expect_heard "Directories." "List with*" "start." "current folder, level $((level + 1))."
 keys "$window" Up
 expect_heard "$parent." "open folder, level $level."
 keys "$window" Down
@@ -158,11 +193,33 @@ if grep -E "SPEECH OUTPUT: '.*(Status bar|\[\]|Loading)" "$transcript"; then
     missed=$((missed + 1))
 fi
 
+# The file-name edit holds x"y.gb now. A new drive chosen in the closed
+# drive box is said as its row, as in the open list; and what the focus is
+# not in stays silent: the directory list that follows the drive, and the
+# edit that takes the mask again, as it does after Enter on a folder.
+keys "$window" Tab Tab
+expect_heard "Drive combo box." "/"
+from=$read_up_to
+keys "$window" End
+expect_heard "$data_disk." "hard disk."
+keys "$window" Home
+expect_heard "/" "hard disk."
+keys "$window" Tab
+expect_heard "Directories." "List with*" "games." "current folder, level $((level + 2))."
+keys "$window" Down
+expect_heard "gb." "subfolder, level $((level + 3))."
+keys "$window" Return
+expect_heard "gb." "current folder, level $((level + 3))."
+keys "$window" Up
+expect_heard "games." "open folder, level $((level + 2))."
+not_said_since "$from" "*.zip" "data." "current folder, level 4."
+
 # A stored ROM directory that is gone: the failure box is read whole as an
 # alert, and OK brings back the window.
 keys "$window" alt+F4
 expect_exit 0
 printf '%s' "$start/gone" >"$start/QMel_DBoyRoms.ini"
+: >"$start/tetris.gb"
 start_qmel "$start"
 box=$(wait_for_window "QMel v1.2")
 expect_heard "alert QMel v1.2." "File not found: $start/gone." "OK push button."
@@ -175,11 +232,11 @@ expect_heard "Start push button."
 keys "$window" Tab
 expect_heard "FileManager panel." "File name text."
 keys "$window" Tab
-expect_heard "Drive combo box."
+expect_heard "Drive combo box." "/"
 keys "$window" Tab
-expect_heard "Directories."
+expect_heard "Directories." "List with*" "start." "current folder, level $((level + 1))."
 keys "$window" Tab
-expect_heard "Files."
+expect_heard "Files." "List with 1 item." "tetris.gb."
 keys "$window" Tab
 expect_heard "About panel." "MailToMe push button." "Send email to author."
 keys "$window" Tab

@@ -3,7 +3,8 @@
 # Without a display the program says in one line what is missing and ends
 # with status 1, never in an abort inside Qt: no DISPLAY nor WAYLAND_DISPLAY,
 # a DISPLAY where no X server runs, QT_QPA_PLATFORM asking for what is not
-# there, a platform plugin Qt does not have.
+# there, a platform plugin Qt does not have, or one that draws on a device
+# the machine has not.
 set -euo pipefail
 qmel=$(realpath "$1")
 work=$(mktemp -d /tmp/qmel-no-display.XXXXXX)
@@ -49,6 +50,21 @@ expect QT_QPA_PLATFORM=xcb DISPLAY=":$free" WAYLAND_DISPLAY=qmel-none -- "no X s
 expect QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY="qmel-none-$$" -- \
     "no Wayland compositor answers at WAYLAND_DISPLAY=qmel-none-$$"
 expect QT_QPA_PLATFORM=qmel-none -- 'Qt has no platform plugin "qmel-none"'
+# The plugins that draw on the console's devices, where there are none:
+# Qt's linuxfb finds no screen (and would abort at the window), eglfs ends
+# at once.
+if ! compgen -G '/dev/fb[0-9]*' >/dev/null; then
+    expect QT_QPA_PLATFORM=linuxfb -- \
+        "QT_QPA_PLATFORM=linuxfb draws on a framebuffer device (/dev/fb0) without a desktop, and there is none here"
+else
+    echo "skipped: linuxfb, as this machine has a framebuffer device"
+fi
+if ! compgen -G '/dev/dri/card[0-9]*' >/dev/null; then
+    expect QT_QPA_PLATFORM=eglfs -- \
+        "QT_QPA_PLATFORM=eglfs draws on a DRM graphics device (/dev/dri/card0) without a desktop, and there is none here"
+else
+    echo "skipped: eglfs, as this machine has a DRM device"
+fi
 # No leftover settings: a start that never showed a window saved nothing.
 [ -z "$(ls "$work" | grep -v -e '^runtime$' -e '^out$' -e '^err$')" ] || {
     echo "FAIL: files were left: $(ls "$work")" >&2

@@ -13,8 +13,10 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QScreen>
 #include <QTest>
+#include <QToolTip>
 #include <map>
 #include <memory>
 
@@ -64,6 +66,33 @@ private slots:
         window_ = std::make_unique<TQMel_V1_by_Tavik>(qmel::systemPlatform());
         window_->show();
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    }
+
+    // A reason wider than panel 1 is drawn shortened in its middle; the
+    // whole of it is the panel's hint, and its accessible text. A reason
+    // that fits has no hint.
+    void longStatusTextIsWholeInThePanelsHint()
+    {
+        const QString reason = QStringLiteral(
+            "dboy.exe not found in /home/ana/My Games/Game Boy Emulators/DBoy for DOS version/and a few more/folders "
+            "to make it/far wider than the panel");
+        qmel::StatusBar* bar = window_->StatusBar1;
+        const QPoint inPanel = bar->panelRect(1).center();
+        auto askForHint = [&] {
+            QHelpEvent help(QEvent::ToolTip, inPanel, bar->mapToGlobal(inPanel));
+            QApplication::sendEvent(bar, &help);
+        };
+        window_->setStatusText(reason.toStdString());
+        askForHint();
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), reason);
+        QCOMPARE(bar->panelText(1), reason);
+
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+        window_->setStatusText("...Ready...");
+        askForHint();
+        QVERIFY(!QToolTip::isVisible());
     }
 
     void cleanup()

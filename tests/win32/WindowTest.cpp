@@ -413,6 +413,22 @@ BOOL CALLBACK findHints(HWND window, LPARAM found)
     return TRUE;
 }
 
+// The hint of the status bar: empty (none shown) while panel 1's text fits.
+std::string statusHint(HWND tips, HWND bar)
+{
+    // Wide, with the buffer's size: the ANSI message stops at 80 characters.
+    wchar_t text[512] = {};
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = GetParent(bar);
+    tool.uId = reinterpret_cast<UINT_PTR>(bar);
+    tool.lpszText = text;
+    SendMessageW(tips, TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&tool));
+    char ansi[1024] = {};
+    WideCharToMultiByte(CP_ACP, 0, text, -1, ansi, sizeof ansi, nullptr, nullptr);
+    return ansi;
+}
+
 TEST_F(WindowTest, HintsOnTheThreeButtonsOnlyWithTheirTimes)
 {
     HWND tips = nullptr;
@@ -420,7 +436,10 @@ TEST_F(WindowTest, HintsOnTheThreeButtonsOnlyWithTheirTimes)
     ASSERT_NE(tips, nullptr);
     EXPECT_EQ(SendMessageA(tips, TTM_GETDELAYTIME, TTDT_INITIAL, 0), qmel::HintWakeUpMs);
     EXPECT_EQ(SendMessageA(tips, TTM_GETDELAYTIME, TTDT_AUTOPOP, 0), qmel::HintDurationMs);
-    ASSERT_EQ(SendMessageA(tips, TTM_GETTOOLCOUNT, 0, 0), 3);
+    // The buttons' three, and the status bar's, which has no text while
+    // panel 1's text fits.
+    ASSERT_EQ(SendMessageA(tips, TTM_GETTOOLCOUNT, 0, 0), 4);
+    EXPECT_EQ(statusHint(tips, control("StatusBar1")), "");
     for (int i = 0; i < 3; ++i) {
         char text[80] = {};
         TOOLINFOA tool{};
@@ -431,6 +450,32 @@ TEST_F(WindowTest, HintsOnTheThreeButtonsOnlyWithTheirTimes)
         EXPECT_EQ(reinterpret_cast<HWND>(tool.uId), control(hint.button));
         EXPECT_STREQ(text, hint.hint);
     }
+}
+
+// A reason wider than panel 1 is shown shortened in the middle of its path,
+// its start and end readable, and whole as the status bar's hint.
+TEST_F(WindowTest, LongStatusTextIsShortenedInItsMiddleAndWholeInTheHint)
+{
+    HWND bar = control("StatusBar1");
+    HWND tips = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), findHints, reinterpret_cast<LPARAM>(&tips));
+    ASSERT_NE(tips, nullptr);
+    const std::string reason =
+        "dboy.exe not found in C:\\Documents and Settings\\ana\\My Documents\\My Games\\Game Boy Emulators\\"
+        "DBoy for DOS version 1.2 as it came";
+    window_->setStatusText(reason);
+    char text[512] = {};
+    SendMessageA(bar, SB_GETTEXTA, 1, reinterpret_cast<LPARAM>(text));
+    const std::string shown = text;
+    EXPECT_TRUE(shown.starts_with("\tdboy.exe not found in C:\\")) << shown;
+    EXPECT_TRUE(shown.ends_with("\\DBoy for DOS version 1.2 as it came")) << shown;
+    EXPECT_LT(shown.size(), reason.size() + 1) << shown;
+    EXPECT_EQ(statusHint(tips, bar), reason);
+
+    window_->setStatusText("...Ready...");
+    SendMessageA(bar, SB_GETTEXTA, 1, reinterpret_cast<LPARAM>(text));
+    EXPECT_STREQ(text, "\t...Ready...");
+    EXPECT_EQ(statusHint(tips, bar), "");
 }
 
 TEST_F(WindowTest, StatusBarPanelsFollowTheBottomEdgeWhenMaximized)

@@ -36,4 +36,16 @@ std::string directoryRowDescription(const DirectoryList& list, std::size_t index
     return std::string(kind) + ", level " + std::to_string(level);
 }
 
+const char* volumeKindText(VolumeKind kind)
+{
+    switch (kind) {
+    case VolumeKind::Removable: return "removable drive";
+    case VolumeKind::Fixed: break;
+    case VolumeKind::Network: return "network drive";
+    case VolumeKind::CdRom: return "CD-ROM";
+    case VolumeKind::RamDisk: return "RAM disk";
+    }
+    return "hard disk";
+}
+
 }  // namespace qmel

@@ -2,6 +2,8 @@
 
 // The text a list row shows.
 
+#include "platform/Platform.h"
+
 #include <cstddef>
 #include <string>
 
@@ -18,5 +20,10 @@ std::string directoryRowText(const DirectoryList& list, std::size_t index);
 // path, "current folder, level 3", "subfolder, level 4" below it. The root
 // is level 1.
 std::string directoryRowDescription(const DirectoryList& list, std::size_t index);
+
+// What a screen reader says after a drive row, for what a sighted user sees
+// in its glyph: "removable drive", "hard disk", "network drive", "CD-ROM",
+// "RAM disk".
+const char* volumeKindText(VolumeKind kind);
 
 }  // namespace qmel

@@ -5,11 +5,16 @@
 #include "ui/qt/GroupBox.h"
 #include "ui/qt/QMel_Source.h"
 #include "ui/qt/StatusBar.h"
+#include "ui/qt/TextUnitsAccessible.h"
 #include "ui/qt/browser/DriveComboBox.h"
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
+
+#include <memory>
 
 namespace qmel {
 
@@ -23,7 +28,7 @@ namespace {
 // present a notification when it is shown, where they pass over a label's
 // new text. It takes no place on the screen, so that reading the status
 // bar reads the panel alone.
-class StatusPanelAccessible : public QAccessibleInterface, public QAccessibleTextInterface {
+class StatusPanelAccessible : public QAccessibleInterface, public ReadOnlyTextAccessible {
 public:
     StatusPanelAccessible(StatusBar* bar, int index, QAccessible::Role role = QAccessible::StaticText)
         : bar_(bar), index_(index), role_(role)
@@ -64,25 +69,8 @@ public:
                                                                  : nullptr;
     }
 
-    // The text, read only, without a caret or a selection.
-    void selection(int, int* start, int* end) const override { *start = *end = 0; }
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
-    QString text(int start, int end) const override { return panel().mid(start, end - start); }
-    int characterCount() const override { return static_cast<int>(panel().size()); }
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int, int* start, int* end) const override
-    {
-        *start = 0;
-        *end = characterCount();
-        return {};
-    }
+protected:
+    QString readOnlyText() const override { return panel(); }
 
 private:
     QString panel() const { return bar_ ? bar_->panelText(index_) : QString(); }
@@ -141,11 +129,20 @@ private:
 };
 
 // Qt names a combo box on Linux by its current row alone. This one is named
-// as the drive box and gives its current row as its value; its child is the
-// drop-down list, opened by Press or ShowMenu.
-class DriveBoxAccessible : public QAccessibleWidget {
+// as the drive box and gives its current row as its value and as its text,
+// where a screen reader reads the value of a combo box (Qt 6.4's list offers
+// no selection to read it from); its child is the drop-down list, opened by
+// Press or ShowMenu.
+class DriveBoxAccessible : public QAccessibleWidget, public ReadOnlyTextAccessible {
 public:
     explicit DriveBoxAccessible(DriveComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
 
     QString text(QAccessible::Text kind) const override
     {
@@ -186,6 +183,9 @@ public:
         }
         QAccessibleWidget::doAction(action);
     }
+
+protected:
+    QString readOnlyText() const override { return text(QAccessible::Value); }
 
 private:
     DriveComboBox* box() const { return static_cast<DriveComboBox*>(widget()); }
@@ -281,13 +281,24 @@ private:
     Members members_;
 };
 
+bool isTextControl(QObject* control)
+{
+    return qobject_cast<QLineEdit*>(control) || qobject_cast<QPlainTextEdit*>(control);
+}
+
 // Qt's own interface of a control, or the one made here, given the group
 // box it is drawn in as its parent. Qt offers no way to give one of its
 // interfaces another parent: it is made (and registered for the widget)
 // first, then this one takes its place for the widget and goes with it.
+// An edit's or a memo's text is read by characters, words and lines by
+// the rules of its own (TextUnitsAccessible).
 class GroupedControlAccessible : public QAccessibleInterface {
 public:
-    explicit GroupedControlAccessible(QAccessibleInterface* own) : own_(own), ownId_(QAccessible::uniqueId(own)) {}
+    explicit GroupedControlAccessible(QAccessibleInterface* own) : own_(own), ownId_(QAccessible::uniqueId(own))
+    {
+        if (own->textInterface() && isTextControl(own->object()))
+            text_ = std::make_unique<TextUnitsAccessible>(own, static_cast<QWidget*>(own->object()));
+    }
     ~GroupedControlAccessible() override { QAccessible::deleteAccessibleInterface(ownId_); }
 
     bool isValid() const override { return own_->isValid(); }
@@ -315,12 +326,18 @@ public:
     QAccessible::State state() const override { return own_->state(); }
     QColor foregroundColor() const override { return own_->foregroundColor(); }
     QColor backgroundColor() const override { return own_->backgroundColor(); }
-    void* interface_cast(QAccessible::InterfaceType type) override { return own_->interface_cast(type); }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface && text_)
+            return static_cast<QAccessibleTextInterface*>(text_.get());
+        return own_->interface_cast(type);
+    }
     void virtual_hook(int id, void* data) override { own_->virtual_hook(id, data); }
 
 private:
     QAccessibleInterface* own_;
     QAccessible::Id ownId_;
+    std::unique_ptr<TextUnitsAccessible> text_;
 };
 
 // Set while the interface that a grouped control wraps is being made.
@@ -342,8 +359,10 @@ QAccessibleInterface* interfaceFor(const QString& className, QObject* object)
         return new MainWindowAccessible(widget);
     if (is<GroupBox>(className))
         return new GroupBoxAccessible(static_cast<GroupBox*>(widget));
-    // A control placed on the window (asked for by its own class first).
-    if (!makingOwnInterface && qobject_cast<TQMel_V1_by_Tavik*>(widget->parentWidget()) &&
+    // A control placed on the window, or an edit or a memo anywhere (asked
+    // for by its own class first).
+    if (!makingOwnInterface &&
+        (qobject_cast<TQMel_V1_by_Tavik*>(widget->parentWidget()) || isTextControl(widget)) &&
         !is<StatusBar>(className) && className == QLatin1String(object->metaObject()->className())) {
         makingOwnInterface = true;
         QAccessibleInterface* own = QAccessible::queryAccessibleInterface(object);

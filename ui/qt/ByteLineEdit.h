@@ -17,9 +17,13 @@ public:
     void setFileEditText(const std::string& bytes) override;
     std::string bytes() const;
 
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+
 private:
     std::string bytes_;
     bool edited_ = false;
+    bool selectAllOnFocus_ = false;
 };
 
 }  // namespace qmel

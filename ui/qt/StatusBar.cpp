@@ -1,12 +1,15 @@
 #include "ui/qt/StatusBar.h"
 
 #include "ui/FormDescription.h"
+#include "ui/ShortenedText.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QHelpEvent>
 #include <QStyleOptionFrame>
+#include <QToolTip>
 
 namespace qmel {
 
@@ -102,6 +105,35 @@ void StatusBar::announceStatus()
 
 QString StatusBar::panelText(int index) const { return texts_[index]; }
 
+QString StatusBar::shownText(int index) const
+{
+    const QFontMetrics metrics(font());
+    const int room = panelTextRect(index).width();
+    const std::u16string_view text(reinterpret_cast<const char16_t*>(texts_[index].utf16()),
+                                   static_cast<std::size_t>(texts_[index].size()));
+    return QString::fromStdU16String(shortenedToFit(text, [&](std::u16string_view shown) {
+        return metrics.horizontalAdvance(QString::fromUtf16(shown.data(), static_cast<qsizetype>(shown.size()))) <= room;
+    }));
+}
+
+bool StatusBar::event(QEvent* event)
+{
+    // A shortened text is there whole as the panel's hint.
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        for (int index = 0; index < 2; ++index) {
+            if (panelRect(index).contains(help->pos()) && shownText(index) != texts_[index]) {
+                QToolTip::showText(help->globalPos(), texts_[index], this, panelRect(index));
+                return true;
+            }
+        }
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
 QRect StatusBar::panelRect(int index) const
 {
     if (index == 0)
@@ -121,7 +153,7 @@ void StatusBar::paintEvent(QPaintEvent*)
         frame.state |= QStyle::State_Sunken;
         style()->drawPrimitive(QStyle::PE_Frame, &frame, &painter, this);
         painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(panelTextRect(index), Qt::AlignCenter | Qt::TextSingleLine, texts_[index]);
+        painter.drawText(panelTextRect(index), Qt::AlignCenter | Qt::TextSingleLine, shownText(index));
     }
 }
 

@@ -22,12 +22,15 @@ public:
     QRect panelRect(int index) const;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     QRect panelFrameRect(int index) const;
     QRect panelTextRect(int index) const;
+    // The panel's text as it fits, shortened in its middle when it must be.
+    QString shownText(int index) const;
     void announce(int index, const QString& old);
     void announceStatus();
 

@@ -1,6 +1,7 @@
 #include "ui/win32/NativeControls.h"
 
 #include "ui/HintTiming.h"
+#include "ui/ShortenedText.h"
 #include "ui/browser/RowGeometry.h"
 #include "ui/win32/AboutPicture.h"
 
@@ -111,11 +112,54 @@ void setStatusPanels(HWND statusBar)
     SendMessageA(statusBar, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(rightEdges));
 }
 
-void setStatusPanelText(HWND statusBar, int panel, const std::string& text)
+void addStatusHint(HWND tips, HWND window, HWND statusBar)
 {
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = window;
+    tool.uId = reinterpret_cast<UINT_PTR>(statusBar);
+    wchar_t none[] = L"";
+    tool.lpszText = none;
+    SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void setStatusPanelText(HWND statusBar, int panel, const std::string& text, HWND tips)
+{
+    // The text in the code page it is written in, measured in the bar's font
+    // against the panel's inside.
+    const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::u16string whole(static_cast<std::size_t>(length), u'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), reinterpret_cast<wchar_t*>(whole.data()),
+                        length);
+    RECT part{};
+    SendMessageW(statusBar, SB_GETRECT, static_cast<WPARAM>(panel), reinterpret_cast<LPARAM>(&part));
+    int borders[3] = {};
+    SendMessageW(statusBar, SB_GETBORDERS, 0, reinterpret_cast<LPARAM>(borders));
+    const int room = part.right - part.left - 2 * borders[0];
+    HDC dc = GetDC(statusBar);
+    auto* font = reinterpret_cast<HFONT>(SendMessageW(statusBar, WM_GETFONT, 0, 0));
+    HGDIOBJ before = SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT));
+    const std::u16string shown = shortenedToFit(whole, [&](std::u16string_view piece) {
+        SIZE size{};
+        GetTextExtentPoint32W(dc, reinterpret_cast<const wchar_t*>(piece.data()), static_cast<int>(piece.size()), &size);
+        return size.cx <= room;
+    });
+    SelectObject(dc, before);
+    ReleaseDC(statusBar, dc);
+
     // A leading tab centres the text in its panel.
-    const std::string centred = "\t" + text;
-    SendMessageA(statusBar, SB_SETTEXTA, static_cast<WPARAM>(panel), reinterpret_cast<LPARAM>(centred.c_str()));
+    const std::u16string centred = u"\t" + shown;
+    SendMessageW(statusBar, SB_SETTEXTW, static_cast<WPARAM>(panel), reinterpret_cast<LPARAM>(centred.c_str()));
+    if (tips) {
+        std::u16string hint = shown == whole ? std::u16string() : whole;
+        TOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.hwnd = GetParent(statusBar);
+        tool.uId = reinterpret_cast<UINT_PTR>(statusBar);
+        tool.lpszText = reinterpret_cast<wchar_t*>(hint.data());
+        SendMessageW(tips, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
 }
 
 }  // namespace qmel

@@ -28,8 +28,14 @@ HFONT createAboutFont();
 // hiding after 2,500 ms. Returns the tool tip window.
 HWND createButtonHints(HWND window, const std::function<HWND(const std::string& name)>& control);
 
-// Panel 0 spans the first 50 pixels, panel 1 the rest; both texts centred.
+// The status bar's hint in TIPS (the buttons' hint window): the whole of
+// panel 1's text when the panel shows it shortened, else none.
+void addStatusHint(HWND tips, HWND window, HWND statusBar);
+
+// Panel 0 spans the first 50 pixels, panel 1 the rest; both texts centred,
+// shortened in their middle to fit (ui/ShortenedText.h). With TIPS, the
+// status bar's hint gets the whole text when it is shortened.
 void setStatusPanels(HWND statusBar);
-void setStatusPanelText(HWND statusBar, int panel, const std::string& text);
+void setStatusPanelText(HWND statusBar, int panel, const std::string& text, HWND tips = nullptr);
 
 }  // namespace qmel

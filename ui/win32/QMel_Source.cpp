@@ -177,11 +177,18 @@ void TQMel_V1_by_Tavik::buildControls()
     SendMessageA(Memo3, WM_SETFONT, reinterpret_cast<WPARAM>(aboutFont_), FALSE);
     SetWindowTextA(Memo3, qmel::aboutText("\r\n").c_str());
 
-    qmel::setStatusPanels(StatusBar1);
-    qmel::setStatusPanelText(StatusBar1, 0, qmel::StatusPanel0Text);
-    qmel::setStatusPanelText(StatusBar1, 1, qmel::StatusReadyText);
-
     hints_ = qmel::createButtonHints(Handle, [this](const std::string& name) { return control(name); });
+    qmel::addStatusHint(hints_, Handle, StatusBar1);
+
+    qmel::setStatusPanels(StatusBar1);
+    showStatusPanelText(0, qmel::StatusPanel0Text);
+    showStatusPanelText(1, qmel::StatusReadyText);
+}
+
+void TQMel_V1_by_Tavik::showStatusPanelText(int panel, const std::string& text)
+{
+    statusTexts_[static_cast<std::size_t>(panel)] = text;
+    qmel::setStatusPanelText(StatusBar1, panel, text, panel == 1 ? hints_ : nullptr);
 }
 
 bool TQMel_V1_by_Tavik::selectsAllOnKeyboardFocus(HWND window) const
@@ -362,6 +369,9 @@ void TQMel_V1_by_Tavik::followClientSize(int width, int height)
         SetWindowPos(StatusBar1, nullptr, 0, height - qmel::StatusBarHeight, width, qmel::StatusBarHeight,
                      SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
         qmel::setStatusPanels(StatusBar1);
+        // Shortened anew for the panel's new width.
+        for (int panel = 0; panel < 2; ++panel)
+            showStatusPanelText(panel, statusTexts_[static_cast<std::size_t>(panel)]);
     }
 }
 
@@ -427,7 +437,7 @@ std::string TQMel_V1_by_Tavik::editText() const { return windowText(Edit1); }
 
 void TQMel_V1_by_Tavik::setStatusText(const std::string& text)
 {
-    qmel::setStatusPanelText(StatusBar1, 1, text);
+    showStatusPanelText(1, text);
     // The text must be on screen while the start is in progress.
     UpdateWindow(StatusBar1);
 }

@@ -90,6 +90,8 @@ private:
     HBRUSH controlColour(HDC dc, HWND control);
     void activate(bool active);
     void followClientSize(int width, int height);
+    // Sets a status panel's text, and keeps it whole for a new width.
+    void showStatusPanelText(int panel, const std::string& text);
 
     qmel::Platform& platform_;
     // Owns the main window: the taskbar button's window.
@@ -103,6 +105,7 @@ private:
     HBRUSH silver_ = nullptr;
     HWND hints_ = nullptr;
     HWND lastFocus_ = nullptr;
+    std::array<std::string, 2> statusTexts_;  // whole, as set
 };
 
 // The one main window of the program.

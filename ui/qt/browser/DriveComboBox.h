@@ -21,6 +21,7 @@ private:
     void chosen(int index);
 
     DriveBox& driveBox_;
+    int shownRow_ = -1;
 };
 
 }  // namespace qmel

@@ -4,6 +4,7 @@
 #include "ui/qt/browser/FocusCue.h"
 #include "ui/qt/browser/RowDelegate.h"
 
+#include <QAccessible>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -68,6 +69,38 @@ void RuleListView::mouseDoubleClickEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton && rules_.doubleClickAway &&
         !indexAt(event->position().toPoint()).isValid())
         reportFailures([&] { rules_.doubleClickAway(); });
+}
+
+void RuleListView::focusInEvent(QFocusEvent* event)
+{
+    QListView::focusInEvent(event);
+    // A screen reader says the row the focus lands on, as in any list, once
+    // it has said the list: Qt tells it of the list after this handler.
+    QPointer<RuleListView> self(this);
+    QMetaObject::invokeMethod(
+        this, [self] { if (self && self->hasFocus()) self->reportFocusedRow(); }, Qt::QueuedConnection);
+}
+
+void RuleListView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    // Qt 6.4's list view reports its new current row as focused even where
+    // the focus is elsewhere (the directory list follows a new drive), and
+    // a screen reader then reads the row and the list: only the focused
+    // list says its row.
+    if (hasFocus())
+        QListView::currentChanged(current, previous);
+    else
+        QAbstractItemView::currentChanged(current, previous);
+}
+
+void RuleListView::reportFocusedRow()
+{
+    const QModelIndex current = currentIndex();
+    if (!QAccessible::isActive() || !current.isValid())
+        return;
+    QAccessibleEvent focused(this, QAccessible::Focus);
+    focused.setChild(current.row());
+    QAccessible::updateAccessibility(&focused);
 }
 
 void RuleListView::paintEvent(QPaintEvent* event)

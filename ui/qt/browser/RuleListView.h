@@ -43,9 +43,12 @@ protected:
     void showSelection();
     const Rules& rules() const { return rules_; }
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void reportFocusedRow();
     void selectionMoved();
     void doubleClickedRow(const QModelIndex& index);
 
