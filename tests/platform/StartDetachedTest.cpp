@@ -1,4 +1,5 @@
 #include "platform/posix/PosixPlatform.h"
+#include "support/ChildProcess.h"
 #include "support/Recorder.h"
 #include "support/TempDir.h"
 
@@ -289,11 +290,11 @@ TEST_F(StartDetached, AnotherUsersVariantOfTheProgramsNameNeverRuns)
     };
     const Case cases[] = {
         {"another user's variant beside the user's", {{"Dboy.exe", user}, {"DBOY.EXE", other}}, "",
-         "dboy.exe is not run: DBOY.EXE and Dboy.exe in @ belong to different users"},
+         "dboy.exe is not run: DBOY.EXE (nobody) and Dboy.exe (root) in @ belong to different users"},
         {"only another user's variant", {{"DBOY.EXE", other}}, "",
-         "dboy.exe is not run: DBOY.EXE in @ belongs to another user"},
+         "dboy.exe is not run: DBOY.EXE in @ belongs to nobody"},
         {"the user's link to another user's file", {{"their.exe", other}, {"Dboy.exe", user, "their.exe"}}, "",
-         "dboy.exe is not run: Dboy.exe in @ belongs to another user"},
+         "dboy.exe is not run: Dboy.exe in @ leads to a file of nobody"},
         {"the exact name wins", {{"dboy.exe", user}, {"DBOY.EXE", other}}, "dboy.exe", ""},
         {"the user's own variants", {{"Dboy.exe", user}, {"DBOY.EXE", user}}, "DBOY.EXE", ""},
         {"root's variant", {{"DBOY.EXE", 0}}, "DBOY.EXE", ""},
@@ -326,6 +327,86 @@ TEST_F(StartDetached, AnotherUsersVariantOfTheProgramsNameNeverRuns)
             programs.push_back(start.arguments.empty() ? "" : start.arguments[0]);
         EXPECT_EQ(programs, ran);
     }
+}
+
+// Another user who may write the emulator folder puts their own program
+// under the exact name dboy.exe, or a link of that name to it: it must never
+// run as the user, whatever the folder's mode. They plant it as themselves;
+// the user here is root, whose own files are trusted.
+TEST_F(StartDetached, AnotherUsersExactDboyExeNeverRuns)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as a second user";
+    const uid_t other = 65534;
+    const gid_t sharedGroup = 65533;  // root's group that the other user is in
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    const std::string theirScript = "#!/bin/sh\n: >\"" + dir / "their script ran" + "\"\n";
+    const auto theirText = [](const std::string& path, const std::string& text) {
+        FILE* file = std::fopen(path.c_str(), "wb");
+        const bool written = file && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+        return file && std::fclose(file) == 0 && written && chmod(path.c_str(), 0755) == 0;
+    };
+    // The recorder, as a program of theirs.
+    const std::string recorder = test::readBytes(test::recorderProgram());
+    const auto theirProgram = [&](const std::string& path) { return theirText(path, recorder); };
+    struct Case {
+        const char* what;
+        mode_t folderMode;
+        std::function<void(const std::string&)> usersFiles;   // made by the user, in the folder
+        std::function<bool(const std::string&)> theirFiles;   // made by the other user
+        std::string refusal;                                  // "@" stands for the folder
+    };
+    const Case cases[] = {
+        {"a sticky folder with the user's DBOY.EXE and their dboy.exe", 01777,
+         [](const std::string& folder) { test::installRecorder(folder + "/DBOY.EXE"); },
+         [&](const std::string& folder) { return theirProgram(folder + "/dboy.exe"); },
+         "dboy.exe is not run: dboy.exe in @ belongs to nobody"},
+        {"their dboy.exe alone", 01777, [](const std::string&) {},
+         [&](const std::string& folder) { return theirProgram(folder + "/dboy.exe"); },
+         "dboy.exe is not run: dboy.exe in @ belongs to nobody"},
+        {"their link dboy.exe to their own program", 01777, [](const std::string&) {},
+         [&](const std::string& folder) {
+             return theirProgram(folder + "/theirs") && symlink("theirs", (folder + "/dboy.exe").c_str()) == 0;
+         },
+         "dboy.exe is not run: dboy.exe in @ belongs to nobody"},
+        {"root's group folder where a member replaced root's dboy.exe", 02775,
+         [](const std::string& folder) { test::installRecorder(folder + "/dboy.exe"); },
+         [&](const std::string& folder) {
+             return rename((folder + "/dboy.exe").c_str(), (folder + "/dboy.old").c_str()) == 0 &&
+                    theirProgram(folder + "/dboy.exe");
+         },
+         "dboy.exe is not run: dboy.exe in @ belongs to nobody"},
+        {"the same with a shell script", 02775,
+         [](const std::string& folder) { test::installRecorder(folder + "/dboy.exe"); },
+         [&](const std::string& folder) {
+             return rename((folder + "/dboy.exe").c_str(), (folder + "/dboy.old").c_str()) == 0 &&
+                    theirText(folder + "/dboy.exe", theirScript);
+         },
+         "dboy.exe is not run: dboy.exe in @ belongs to nobody"},
+    };
+    PosixPlatform platform;
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = dir / ("emu" + std::to_string(++number));
+        dir.makeDirectory(folder.substr(dir.path().size() + 1));
+        ASSERT_EQ(chown(folder.c_str(), 0, sharedGroup), 0);
+        ASSERT_EQ(chmod(folder.c_str(), c.folderMode), 0);
+        c.usersFiles(folder);
+        ASSERT_TRUE(test::runAsUser(other, other, {sharedGroup}, [&] { return c.theirFiles(folder); }));
+        const std::string refusal =
+            c.refusal.substr(0, c.refusal.find('@')) + folder + c.refusal.substr(c.refusal.find('@') + 1);
+        EXPECT_EQ(platform.startDetached({folder + "/dboy.exe", {"x"}, {}, false}), refusal);
+    }
+    // One start of the user's own program after them all: once it has
+    // recorded, none of theirs can still be on its way.
+    dir.makeDirectory("own");
+    test::installRecorder(dir / "own/dboy.exe");
+    EXPECT_EQ(platform.startDetached({dir / "own/dboy.exe", {"x"}, {}, false}), "");
+    const std::vector<RecordedStart> started = test::waitForRecords(records, 1);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].arguments.empty() ? "" : started[0].arguments[0], dir / "own/dboy.exe");
+    EXPECT_FALSE(test::pathExists(dir / "their script ran"));
 }
 
 TEST_F(StartDetached, TheProgramGetsNoneOfTheLaunchersFiles)
