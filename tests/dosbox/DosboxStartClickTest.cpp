@@ -8,7 +8,7 @@
 #include "core/Launches.h"
 #include "platform/dos/DosNames.h"
 #include "platform/dos/DosboxSettings.h"
-#include "support/ChildProcess.h"
+#include "support/ProgramPlantings.h"
 #include "support/DosRecorder.h"
 #include "support/TempDir.h"
 
@@ -578,44 +578,14 @@ TEST_F(SharedFolderAttack, AnotherUsersExactDboyExeNeverRuns)
 {
     if (test::dosSpeedProgram().empty())
         GTEST_SKIP() << "the DOS speed program was not built: nasm is missing";
-    const gid_t sharedGroup = 65533;  // root's group that the other user is in
     const std::string theirs = test::readBytes(test::dosSpeedProgram());
-    const auto theirProgram = [&](const std::string& path) {
-        FILE* file = std::fopen(path.c_str(), "wb");
-        const bool written = file && std::fwrite(theirs.data(), 1, theirs.size(), file) == theirs.size();
-        return file && std::fclose(file) == 0 && written;
-    };
-    struct Case {
-        const char* what;
-        mode_t folderMode;
-        Strings usersPrograms;  // the DOS recorder under these names
-        std::function<bool(const std::string&)> theirFiles;
-    };
-    const Case cases[] = {
-        {"a sticky folder with the user's DBOY.EXE and their dboy.exe", 01777, {"DBOY.EXE"},
-         [&](const std::string& folder) { return theirProgram(folder + "/dboy.exe"); }},
-        {"their dboy.exe alone", 01777, {}, [&](const std::string& folder) { return theirProgram(folder + "/dboy.exe"); }},
-        {"their link dboy.exe to their own program", 01777, {},
-         [&](const std::string& folder) {
-             return theirProgram(folder + "/theirs.exe") && symlink("theirs.exe", (folder + "/dboy.exe").c_str()) == 0;
-         }},
-        {"root's group folder where a member replaced root's dboy.exe", 02775, {"dboy.exe"},
-         [&](const std::string& folder) {
-             return rename((folder + "/dboy.exe").c_str(), (folder + "/dboy.old").c_str()) == 0 &&
-                    theirProgram(folder + "/dboy.exe");
-         }},
-    };
     dir.write("mine/" + std::string(rom), std::string{1, 0});  // one round of theirs
     int number = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+    for (const test::ProgramPlanting& planting : test::programPlantings()) {
+        SCOPED_TRACE(planting.what);
         const std::string folder = dir / ("theiremu" + std::to_string(++number));
-        dir.makeDirectory(folder.substr(dir.path().size() + 1));
-        ASSERT_EQ(chown(folder.c_str(), 0, sharedGroup), 0);
-        ASSERT_EQ(chmod(folder.c_str(), c.folderMode), 0);
-        for (const std::string& name : c.usersPrograms)
-            test::installDosRecorder(folder + "/" + name);
-        ASSERT_TRUE(test::runAsUser(other, other, {sharedGroup}, [&] { return c.theirFiles(folder); }));
+        ASSERT_TRUE(test::plantProgram(planting, folder, test::installDosRecorder,
+                                       [&](const std::string& path) { return test::writeProgram(path, theirs); }));
         state.EmulatorDir = folder;
         Strings statusTexts;
         const auto record = start(dir / "mine", rom, statusTexts);

@@ -1,5 +1,5 @@
 #include "platform/posix/PosixPlatform.h"
-#include "support/ChildProcess.h"
+#include "support/ProgramPlantings.h"
 #include "support/Recorder.h"
 #include "support/TempDir.h"
 
@@ -331,72 +331,28 @@ TEST_F(StartDetached, AnotherUsersVariantOfTheProgramsNameNeverRuns)
 
 // Another user who may write the emulator folder puts their own program
 // under the exact name dboy.exe, or a link of that name to it: it must never
-// run as the user, whatever the folder's mode. They plant it as themselves;
-// the user here is root, whose own files are trusted.
+// run as the user, whatever the folder's mode, a Linux program or a shell
+// script. They plant it as themselves.
 TEST_F(StartDetached, AnotherUsersExactDboyExeNeverRuns)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root to act as a second user";
-    const uid_t other = 65534;
-    const gid_t sharedGroup = 65533;  // root's group that the other user is in
     ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
-    const std::string theirScript = "#!/bin/sh\n: >\"" + dir / "their script ran" + "\"\n";
-    const auto theirText = [](const std::string& path, const std::string& text) {
-        FILE* file = std::fopen(path.c_str(), "wb");
-        const bool written = file && std::fwrite(text.data(), 1, text.size(), file) == text.size();
-        return file && std::fclose(file) == 0 && written && chmod(path.c_str(), 0755) == 0;
-    };
-    // The recorder, as a program of theirs.
     const std::string recorder = test::readBytes(test::recorderProgram());
-    const auto theirProgram = [&](const std::string& path) { return theirText(path, recorder); };
-    struct Case {
-        const char* what;
-        mode_t folderMode;
-        std::function<void(const std::string&)> usersFiles;   // made by the user, in the folder
-        std::function<bool(const std::string&)> theirFiles;   // made by the other user
-        std::string refusal;                                  // "@" stands for the folder
-    };
-    const Case cases[] = {
-        {"a sticky folder with the user's DBOY.EXE and their dboy.exe", 01777,
-         [](const std::string& folder) { test::installRecorder(folder + "/DBOY.EXE"); },
-         [&](const std::string& folder) { return theirProgram(folder + "/dboy.exe"); },
-         "dboy.exe is not run: dboy.exe in @ belongs to nobody"},
-        {"their dboy.exe alone", 01777, [](const std::string&) {},
-         [&](const std::string& folder) { return theirProgram(folder + "/dboy.exe"); },
-         "dboy.exe is not run: dboy.exe in @ belongs to nobody"},
-        {"their link dboy.exe to their own program", 01777, [](const std::string&) {},
-         [&](const std::string& folder) {
-             return theirProgram(folder + "/theirs") && symlink("theirs", (folder + "/dboy.exe").c_str()) == 0;
-         },
-         "dboy.exe is not run: dboy.exe in @ belongs to nobody"},
-        {"root's group folder where a member replaced root's dboy.exe", 02775,
-         [](const std::string& folder) { test::installRecorder(folder + "/dboy.exe"); },
-         [&](const std::string& folder) {
-             return rename((folder + "/dboy.exe").c_str(), (folder + "/dboy.old").c_str()) == 0 &&
-                    theirProgram(folder + "/dboy.exe");
-         },
-         "dboy.exe is not run: dboy.exe in @ belongs to nobody"},
-        {"the same with a shell script", 02775,
-         [](const std::string& folder) { test::installRecorder(folder + "/dboy.exe"); },
-         [&](const std::string& folder) {
-             return rename((folder + "/dboy.exe").c_str(), (folder + "/dboy.old").c_str()) == 0 &&
-                    theirText(folder + "/dboy.exe", theirScript);
-         },
-         "dboy.exe is not run: dboy.exe in @ belongs to nobody"},
-    };
+    const std::string script = "#!/bin/sh\n: >\"" + dir / "their script ran" + "\"\n";
+    const std::pair<const char*, std::string> programs[] = {{"a Linux program", recorder}, {"a shell script", script}};
     PosixPlatform platform;
     int number = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::string folder = dir / ("emu" + std::to_string(++number));
-        dir.makeDirectory(folder.substr(dir.path().size() + 1));
-        ASSERT_EQ(chown(folder.c_str(), 0, sharedGroup), 0);
-        ASSERT_EQ(chmod(folder.c_str(), c.folderMode), 0);
-        c.usersFiles(folder);
-        ASSERT_TRUE(test::runAsUser(other, other, {sharedGroup}, [&] { return c.theirFiles(folder); }));
-        const std::string refusal =
-            c.refusal.substr(0, c.refusal.find('@')) + folder + c.refusal.substr(c.refusal.find('@') + 1);
-        EXPECT_EQ(platform.startDetached({folder + "/dboy.exe", {"x"}, {}, false}), refusal);
+    for (const auto& [kind, bytes] : programs) {
+        for (const test::ProgramPlanting& planting : test::programPlantings()) {
+            SCOPED_TRACE(std::string(planting.what) + ", " + kind);
+            const std::string folder = dir / ("emu" + std::to_string(++number));
+            ASSERT_TRUE(test::plantProgram(planting, folder, test::installRecorder, [&](const std::string& path) {
+                return test::writeProgram(path, bytes);
+            }));
+            EXPECT_EQ(platform.startDetached({folder + "/dboy.exe", {"x"}, {}, false}),
+                      "dboy.exe is not run: dboy.exe in " + folder + " belongs to nobody");
+        }
     }
     // One start of the user's own program after them all: once it has
     // recorded, none of theirs can still be on its way.
