@@ -52,13 +52,15 @@ std::string execute(const std::string& executable, const std::vector<std::string
 }
 
 // Runs the file open as program, the one checked, whatever its name holds
-// by now. A script in a folder only the user and root may write runs by its
-// name, so that it finds itself as $0; elsewhere its interpreter reads it as
-// /dev/fd/3.
+// by now. A script itself in a folder only the user and root may write (not
+// a link, which may lead elsewhere) runs by its name, so that it finds
+// itself as $0; elsewhere its interpreter reads it as /dev/fd/3.
 std::string executeOpened(int program, const std::string& path, bool script, const std::vector<std::string>& argv)
 {
+    struct stat entry;
     struct stat folder;
-    if (script && stat(directoryOf(path).c_str(), &folder) == 0 && !othersMayWrite(folder))
+    if (script && lstat(path.c_str(), &entry) == 0 && S_ISREG(entry.st_mode) &&
+        stat(directoryOf(path).c_str(), &folder) == 0 && !othersMayWrite(folder))
         return execute(path, argv);
     DetachedProgram detached{path, argv, {}, {}, {}};
     detached.program = program;

@@ -365,6 +365,29 @@ TEST_F(StartDetached, AnotherUsersExactDboyExeNeverRuns)
     EXPECT_FALSE(test::pathExists(dir / "their script ran"));
 }
 
+// The user's own script runs from the file that was checked: by its name
+// where no one else may change the folder, so that it finds itself as $0,
+// else from the file opened, which its interpreter reads as /dev/fd/3.
+TEST_F(StartDetached, AScriptRunsFromTheFileChecked)
+{
+    const std::pair<const char*, mode_t> folders[] = {{"own", 0755}, {"shared", 01777}};
+    PosixPlatform platform;
+    for (const auto& [name, mode] : folders) {
+        SCOPED_TRACE(name);
+        const std::string told = dir / (std::string(name) + ".txt");
+        dir.write(std::string(name) + "/dboy.exe", "#!/bin/sh\nprintf %s \"$0\" >\"" + told + "\"\n");
+        ASSERT_EQ(chmod((dir / name).c_str(), mode), 0);
+        ASSERT_EQ(chmod((dir / (std::string(name) + "/dboy.exe")).c_str(), 0755), 0);
+        EXPECT_EQ(platform.startDetached({dir / (std::string(name) + "/dboy.exe"), {"x"}, {}, false}), "");
+        std::string said;
+        for (int tries = 0; tries < 500 && said.empty(); ++tries) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            said = test::pathExists(told) ? test::readBytes(told) : "";
+        }
+        EXPECT_EQ(said, mode == 0755 ? dir / "own/dboy.exe" : "/dev/fd/3");
+    }
+}
+
 TEST_F(StartDetached, TheProgramGetsNoneOfTheLaunchersFiles)
 {
     // An open file of the launcher's, not close-on-exec: the program must not
