@@ -62,9 +62,10 @@ std::size_t memoInsertionThatFits(std::string_view memoBytes, std::size_t from, 
     });
 }
 
-void writeMemoTextToFile(Platform& platform, const std::string& fullName, const std::string& text)
+void writeMemoTextToFile(Platform& platform, const std::string& fullName, const std::string& text,
+                         const std::string& replaced)
 {
-    switch (platform.replaceFile(platform.resolveName(fullName), text)) {
+    switch (platform.replaceFile(platform.resolveName(replaced), text)) {
     case WriteStatus::Ok: return;
     case WriteStatus::CannotCreate: throw EFCreateError(fullName);
     case WriteStatus::ShortWrite: throw EWriteError();

@@ -43,8 +43,10 @@ bool fileExistenceTest(Platform& platform, const std::string& name);
 // EInvalidOperation when the text does not fit a memo.
 std::string readFileToMemoText(Platform& platform, const std::string& name);
 
-// Replaces the file with exactly the text's bytes, keeping the name of an
-// existing case variant. Throws EFCreateError (with fullName) or EWriteError.
-void writeMemoTextToFile(Platform& platform, const std::string& fullName, const std::string& text);
+// Replaces the file with exactly the text's bytes: replaced, an existing file
+// found under another letter case too, else fullName. Throws EFCreateError
+// (with fullName) or EWriteError.
+void writeMemoTextToFile(Platform& platform, const std::string& fullName, const std::string& text,
+                         const std::string& replaced);
 
 }  // namespace qmel

@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(text.find('\0') == std::string::npos);
     check(text == qmel::normalizeLineBreaks(bytes.substr(0, bytes.find('\0'))));
 
-    qmel::writeMemoTextToFile(platform, path, text);
+    qmel::writeMemoTextToFile(platform, path, text, path);
     check(readRaw(path) == text);
     check(entryCount(workDirectory()) == 1);
     // Read again, it is the same text: a load-save cycle is stable.

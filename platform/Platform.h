@@ -100,8 +100,9 @@ public:
 
     // --- settings files ------------------------------------------------------
     // The name of an existing entry for path: path itself when it exists, else
-    // an entry in the same directory whose name equals it ignoring ASCII case,
-    // else path unchanged. Case-insensitive file systems need no such help.
+    // the first in byte order of the entries in the same directory whose
+    // names equal it ignoring ASCII case, else path unchanged. On Windows,
+    // whose file systems ignore case themselves, the name as stored.
     virtual std::string resolveName(const std::string& path) = 0;
     // Reads a whole file, at most maxBytes (checked before reading).
     virtual ReadStatus readFile(const std::string& path, std::size_t maxBytes, std::string& bytes) = 0;
@@ -113,8 +114,11 @@ public:
     // the old file is written in place: overwritten from its start, then cut
     // to the new length, then synced; a failed write then gives ShortWrite and
     // may leave the file part old, part new. Only a file with one link is
-    // written in place (CannotCreate otherwise). Other case variants of the name
-    // are removed after a successful replace, so only one copy remains.
+    // written in place (CannotCreate otherwise). Only a file of the user's
+    // (or the system's) is replaced, and a symbolic link is followed only
+    // when it is the user's (or the system's) too, whatever the directory's
+    // mode: CannotCreate otherwise. Nothing but the file is touched: other
+    // names alike but for letter case stay.
     virtual WriteStatus replaceFile(const std::string& path, const std::string& bytes) = 0;
 
     // --- program starts ------------------------------------------------------

@@ -43,6 +43,8 @@ int place(const int* descriptors, std::size_t count, int lowest, int* scratch)
 
 struct ChildPlan {
     const char* executable;
+    bool fromDescriptor;  // the file executed is the first descriptor, placed at 3
+    bool keepDescriptor;  // ... and stays open in the program
     char* const* argv;
     char* const* environment;
     const int* descriptors;
@@ -68,7 +70,13 @@ struct ChildPlan {
         error = place(plan.descriptors, plan.descriptorCount, 3, plan.scratch);
     if (error == 0) {
         close_range(static_cast<unsigned>(above), ~0U, CLOSE_RANGE_CLOEXEC);
-        execve(plan.executable, plan.argv, plan.environment);
+        if (!plan.fromDescriptor) {
+            execve(plan.executable, plan.argv, plan.environment);
+        } else {
+            if (!plan.keepDescriptor)
+                fcntl(3, F_SETFD, FD_CLOEXEC);
+            execveat(3, "", plan.argv, plan.environment, AT_EMPTY_PATH);
+        }
         error = errno;
     }
     report(errorPipe, error);
@@ -154,7 +162,10 @@ int startDetachedProgram(const DetachedProgram& program)
         kept.insert(kept.end(), {folder.parent, folder.folder, folder.original});
         waiterFolders.push_back({first, first + 1, first + 2, &folder});
     }
-    std::vector<int> scratch(program.descriptors.size() + kept.size() + 1);
+    std::vector<int> descriptors = program.descriptors;
+    if (program.program >= 0)
+        descriptors.insert(descriptors.begin(), program.program);
+    std::vector<int> scratch(descriptors.size() + kept.size() + 1);
     sigset_t noSignals;
     sigemptyset(&noSignals);
     struct sigaction defaultAction {};
@@ -171,8 +182,16 @@ int startDetachedProgram(const DetachedProgram& program)
         close(errorPipe[1]);
         return error;
     }
-    const ChildPlan plan{program.executable.c_str(), argv.data(), environment.data(), program.descriptors.data(),
-                         program.descriptors.size(), scratch.data(), devNull, errorPipe[1]};
+    const ChildPlan plan{program.executable.c_str(),
+                         program.program >= 0,
+                         program.programIsScript,
+                         argv.data(),
+                         environment.data(),
+                         descriptors.data(),
+                         descriptors.size(),
+                         scratch.data(),
+                         devNull,
+                         errorPipe[1]};
 
     const pid_t child = fork();
     if (child == 0) {

@@ -44,6 +44,12 @@ struct DetachedProgram {
     // Folders of QMel's own the program ran in, returned by the waiter once
     // it has ended (returnPrivateFolder). The caller closes its descriptors.
     std::vector<PrivateFolder> folders;
+    // When >= 0, the file open here is executed instead of executable's name,
+    // so that what runs is the file that was checked. A script needs it open
+    // while it runs (its interpreter reads it as /dev/fd/3), so it keeps it
+    // as 3 and the descriptors follow; any other program gets none of it.
+    int program = -1;
+    bool programIsScript = false;
 };
 
 // 0 when the program runs, else the errno of the step that failed.

@@ -7,6 +7,7 @@
 #include "platform/posix/PrivateDirectory.h"
 #include "platform/posix/PrivateFolder.h"
 #include "platform/posix/ProgramFile.h"
+#include "platform/posix/ProgramName.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -103,8 +104,8 @@ public:
     // the file, opened once, is copied there, and the user's own files that
     // go with it (its save files) beside it; what the program changes of
     // those goes back when the run ends. Empty with failure_ set when the
-    // file cannot be copied.
-    std::string privateDosName(const Drive& drive, const std::string& name)
+    // file cannot be copied, or when the program copied is another user's.
+    std::string privateDosName(const Drive& drive, const std::string& name, bool program)
     {
         PrivateFolder& folder = folders_[static_cast<std::size_t>(drive.privateFolder)];
         const int file = openat(drive.fd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -113,6 +114,11 @@ public:
             failure_ = "cannot open " + name + ": " + std::strerror(file < 0 ? errno : EINVAL);
             if (file >= 0)
                 close(file);
+            return {};
+        }
+        if (program && !isTrustedOwner(st.st_uid)) {
+            failure_ = name + " is not run: " + name + " belongs to " + ownerName(st.st_uid);
+            close(file);
             return {};
         }
         const std::string dosName = qmel::privateDosName(name);
@@ -139,10 +145,10 @@ public:
     // The DOS name under which name, in drive's directory, can be opened.
     // Empty with failure_ set when there is none. One pass over the
     // directory, whatever its size.
-    std::string dosName(const Drive& drive, const std::string& name)
+    std::string dosName(const Drive& drive, const std::string& name, bool program = false)
     {
         if (drive.isPrivate())
-            return privateDosName(drive, name);
+            return privateDosName(drive, name, program);
         const std::vector<std::string> names = listing(drive.fd);
         std::size_t index = 0;
         while (index < names.size() && names[index] != name)
@@ -413,7 +419,7 @@ std::string startDosProgram(const std::string& program, const std::vector<std::s
         return plan.failure();
 
     DosProgramRun run;
-    const std::string programName = plan.dosName(*programDrive, programPath.name);
+    const std::string programName = plan.dosName(*programDrive, programPath.name, true);
     if (programName.empty()) {
         plan.abandon();
         return plan.failure();

@@ -6,12 +6,14 @@
 
 #include "platform/posix/DetachedProgram.h"
 #include "platform/posix/DosboxStart.h"
+#include "platform/posix/PrivateFolder.h"
 #include "platform/posix/ProgramFile.h"
 #include "platform/posix/ProgramName.h"
 #include "platform/posix/SearchPath.h"
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,6 +51,35 @@ std::string execute(const std::string& executable, const std::vector<std::string
     return {};
 }
 
+// Runs the file open as program, the one checked, whatever its name holds
+// by now. A script itself in a folder only the user and root may write (not
+// a link, which may lead elsewhere) runs by its name, so that it finds
+// itself as $0; elsewhere its interpreter reads it as /dev/fd/3.
+std::string executeOpened(int program, const std::string& path, bool script, const std::vector<std::string>& argv)
+{
+    struct stat entry;
+    struct stat folder;
+    if (script && lstat(path.c_str(), &entry) == 0 && S_ISREG(entry.st_mode) &&
+        stat(directoryOf(path).c_str(), &folder) == 0 && !othersMayWrite(folder))
+        return execute(path, argv);
+    DetachedProgram detached{path, argv, {}, {}, {}};
+    detached.program = program;
+    detached.programIsScript = script;
+    if (const int error = startDetachedProgram(detached))
+        return baseName(path) + " cannot be started: " + std::strerror(error);
+    return {};
+}
+
+// A descriptor closed when it goes out of scope.
+struct OpenProgram {
+    int fd;
+    ~OpenProgram()
+    {
+        if (fd >= 0)
+            close(fd);
+    }
+};
+
 std::vector<std::string> withProgram(const std::string& program, const std::vector<std::string>& arguments)
 {
     std::vector<std::string> argv = {program};
@@ -72,8 +103,17 @@ std::string PosixPlatform::startDetached(const ProgramStart& start)
     if (!chosen.refusal.empty())
         return chosen.refusal;
     const std::string& found = chosen.path;
-    const ProgramFile file = inspectProgramFile(found);
     const std::string name = baseName(program);
+    // Opened once: the owner checked and the first bytes read are the file's
+    // that runs, whatever was put under its name since it was looked at.
+    const OpenProgram opened{open(found.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
+    ProgramFile file;
+    file.error = opened.fd < 0 ? errno : 0;
+    struct stat st;
+    if (opened.fd >= 0 && fstat(opened.fd, &st) == 0 && !isTrustedOwner(st.st_uid))
+        return name + " is not run: " + found + " belongs to " + ownerName(st.st_uid);
+    if (opened.fd >= 0)
+        file = inspectProgramFile(opened.fd);
     if (file.error == ENOENT || file.error == ENOTDIR)
         return name + " not found in " + directoryOf(program);
     if (file.error != 0)
@@ -81,7 +121,7 @@ std::string PosixPlatform::startDetached(const ProgramStart& start)
     switch (file.kind) {
     case ProgramKind::Elf:
     case ProgramKind::Script:
-        return execute(found, withProgram(found, start.arguments));
+        return executeOpened(opened.fd, found, file.kind == ProgramKind::Script, withProgram(found, start.arguments));
     case ProgramKind::Windows: {
         const std::string wine = findOnPath("wine");
         if (wine.empty())

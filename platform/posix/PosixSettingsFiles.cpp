@@ -3,6 +3,8 @@
 
 #include "platform/posix/PosixPlatform.h"
 
+#include "platform/posix/Owners.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -58,19 +60,24 @@ void forEachName(const std::string& directory, Visit visit)
 
 // --- atomic replace helpers ----------------------------------------------------
 
-// The kernel's rule for protected symbolic links, kept here whatever the
-// machine's setting: in a sticky directory that everyone may write (/tmp), a
-// link is followed only when the user or the directory's owner made it.
-// Another user's link there could point a save at any file of the user's.
-bool mayFollow(const std::string& link, const struct stat& linkStat)
+// Reads a symbolic link of the user's or root's, looked at and read as one
+// entry: false for another user's link, which could point a save at any file
+// of the user's, whatever the folder's mode.
+bool readTrustedLink(const std::string& link, std::string& text)
 {
-    if (linkStat.st_uid == geteuid())
-        return true;
-    struct stat directory;
-    if (stat(splitPath(link).directory.c_str(), &directory) != 0)
+    const int fd = open(link.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    const bool shared = (directory.st_mode & S_ISVTX) && (directory.st_mode & S_IWOTH);
-    return !shared || linkStat.st_uid == directory.st_uid;
+    struct stat st;
+    bool read = false;
+    if (fstat(fd, &st) == 0 && S_ISLNK(st.st_mode) && isTrustedOwner(st.st_uid)) {
+        text.assign(4096, '\0');
+        const ssize_t length = readlinkat(fd, "", text.data(), text.size());
+        read = length > 0 && static_cast<std::size_t>(length) < text.size();
+        text.resize(read ? static_cast<std::size_t>(length) : 0);
+    }
+    close(fd);
+    return read;
 }
 
 // Where the symbolic link at path finally points, also when that file does not
@@ -104,13 +111,9 @@ bool followLinks(const std::string& path, std::string& target)
             done = next;
             continue;
         }
-        if (++links > 40 || !mayFollow(next, st))
+        std::string text;
+        if (++links > 40 || !readTrustedLink(next, text))
             return false;
-        std::string text(4096, '\0');
-        const ssize_t length = readlink(next.c_str(), text.data(), text.size());
-        if (length <= 0 || static_cast<std::size_t>(length) >= text.size())
-            return false;
-        text.resize(static_cast<std::size_t>(length));
         if (text.starts_with('/'))
             done = "/";
         for (std::size_t end = text.size(); end != std::string::npos && end > 0;) {
@@ -202,25 +205,7 @@ void syncDirectory(const std::string& directory)
     }
 }
 
-// Removes the other files and links whose names equal the written one but
-// for letter case, so that a later lookup cannot find a stale copy.
-void removeCaseVariants(const PathParts& written, const struct stat& writtenFile)
-{
-    std::vector<std::string> doomed;
-    forEachName(written.directory, [&](std::string_view name) {
-        if (name == written.name || !equalsIgnoringAsciiCase(name, written.name))
-            return;
-        const std::string path = written.prefix + std::string(name);
-        struct stat st;
-        if (lstat(path.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
-            return;
-        if (st.st_dev == writtenFile.st_dev && st.st_ino == writtenFile.st_ino)
-            return;
-        doomed.push_back(path);
-    });
-    for (const std::string& path : doomed)
-        unlink(path.c_str());
-}
+
 // Replaces target by a new file, or, where no new file can take its place,
 // overwrites it; existing describes the old file, nullptr when there is none.
 WriteStatus replaceOrOverwrite(const std::string& target, const struct stat* existingFile, const std::string& bytes)
@@ -232,9 +217,11 @@ WriteStatus replaceOrOverwrite(const std::string& target, const struct stat* exi
     OpenFile old(exists ? open(target.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW) : -1);
     if (exists && !old.valid())
         return WriteStatus::CannotCreate;
+    // Only a file of the user's or root's, as opened: another user's file
+    // under a settings file's name is theirs to change, not a save's.
     struct stat opened{};
     if (exists && (fstat(old.fd(), &opened) != 0 || opened.st_dev != existingFile->st_dev ||
-                   opened.st_ino != existingFile->st_ino))
+                   opened.st_ino != existingFile->st_ino || !isTrustedOwner(opened.st_uid)))
         return WriteStatus::CannotCreate;
 
     const PathParts targetParts = splitPath(target);
@@ -352,14 +339,7 @@ WriteStatus PosixPlatform::replaceFile(const std::string& path, const std::strin
     if (exists && !S_ISREG(existing.st_mode))
         return WriteStatus::CannotCreate;
 
-    const WriteStatus status = replaceOrOverwrite(target, exists ? &existing : nullptr, bytes);
-    if (status != WriteStatus::Ok)
-        return status;
-
-    struct stat writtenFile;
-    if (stat(target.c_str(), &writtenFile) == 0)
-        removeCaseVariants(splitPath(name), writtenFile);
-    return WriteStatus::Ok;
+    return replaceOrOverwrite(target, exists ? &existing : nullptr, bytes);
 }
 
 }  // namespace qmel

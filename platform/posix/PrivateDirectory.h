@@ -1,9 +1,10 @@
 #pragma once
 
-// QMel's own directory, which only the user (and root) can write: the locks
+// QMel's own directory, which only the user can make and write: the locks
 // its DOS starts share, and the folders of a run that must not be reached
-// through a folder others may write. $XDG_RUNTIME_DIR/qmel, or
-// /tmp/qmel-<uid> where there is no runtime directory.
+// through a folder others may write. $XDG_STATE_HOME/qmel, by default
+// ~/.local/state/qmel: below the user's home, never a name in a folder
+// everyone may write, where another user could make it first.
 
 #include <string>
 

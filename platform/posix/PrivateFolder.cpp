@@ -1,5 +1,7 @@
 #include "platform/posix/PrivateFolder.h"
 
+#include "platform/posix/Owners.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -95,7 +97,7 @@ bool returnFile(int folder, int original, const char* name, const CopiedFile* co
 
 bool othersMayWrite(const struct stat& directory)
 {
-    return (directory.st_uid != geteuid() && directory.st_uid != 0) || (directory.st_mode & (S_IWGRP | S_IWOTH));
+    return !isTrustedOwner(directory.st_uid) || (directory.st_mode & (S_IWGRP | S_IWOTH));
 }
 
 PrivateFolder makePrivateFolder(int parent, const std::string& parentPath, int original, std::string& failure)

@@ -15,11 +15,9 @@ namespace {
 
 struct Variant {
     std::string name;
-    uid_t owner;    // of the entry
-    bool trusted;   // the entry, and where a link leads, are the user's or root's
+    uid_t owner;                // of the entry
+    std::string untrustedWhy;   // why the entry or where it leads is not the user's or root's; empty when it is
 };
-
-bool isTrustedOwner(uid_t owner) { return owner == geteuid() || owner == 0; }
 
 std::string listed(const std::vector<Variant>& variants)
 {
@@ -27,7 +25,7 @@ std::string listed(const std::vector<Variant>& variants)
     for (std::size_t i = 0; i < variants.size(); ++i) {
         if (i > 0)
             text += i + 1 == variants.size() ? " and " : ", ";
-        text += variants[i].name;
+        text += variants[i].name + " (" + ownerName(variants[i].owner) + ")";
     }
     return text;
 }
@@ -36,9 +34,6 @@ std::string listed(const std::vector<Variant>& variants)
 
 ProgramName findProgramName(const std::string& path)
 {
-    struct stat st;
-    if (lstat(path.c_str(), &st) == 0)
-        return {path, {}};
     const std::size_t slash = path.rfind('/');
     const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     const std::string prefix = slash == std::string::npos ? "" : path.substr(0, slash + 1);
@@ -60,26 +55,30 @@ ProgramName findProgramName(const std::string& path)
         if (dosUpperCase(entry->d_name) != upperName ||
             fstatat(fd, entry->d_name, &entryStat, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
-        bool trusted = isTrustedOwner(entryStat.st_uid);
+        Variant variant{entry->d_name, entryStat.st_uid, {}};
         struct stat target;
-        if (S_ISLNK(entryStat.st_mode))
-            trusted = trusted && fstatat(fd, entry->d_name, &target, 0) == 0 && isTrustedOwner(target.st_uid);
-        variants.push_back({entry->d_name, entryStat.st_uid, trusted});
+        if (!isTrustedOwner(entryStat.st_uid))
+            variant.untrustedWhy = " belongs to " + ownerName(entryStat.st_uid);
+        else if (S_ISLNK(entryStat.st_mode) && fstatat(fd, entry->d_name, &target, 0) == 0 &&
+                 !isTrustedOwner(target.st_uid))
+            variant.untrustedWhy = " leads to a file of " + ownerName(target.st_uid);
+        variants.push_back(std::move(variant));
     }
     closedir(dir);
     if (variants.empty())
         return {path, {}};
     std::sort(variants.begin(), variants.end(), [](const Variant& a, const Variant& b) { return a.name < b.name; });
 
+    const auto exact = std::find_if(variants.begin(), variants.end(), [&](const Variant& v) { return v.name == name; });
+    const std::string where = " in " + directory;
     const bool oneOwner = std::all_of(variants.begin(), variants.end(),
                                       [&](const Variant& v) { return v.owner == variants.front().owner; });
-    const std::string where = " in " + directory;
-    if (!oneOwner)
+    if (exact == variants.end() && !oneOwner)
         return {path, name + " is not run: " + listed(variants) + where + " belong to different users"};
-    if (!std::all_of(variants.begin(), variants.end(), [](const Variant& v) { return v.trusted; }))
-        return {path, name + " is not run: " + listed(variants) + where +
-                          (variants.size() == 1 ? " belongs" : " belong") + " to another user"};
-    return {prefix + variants.front().name, {}};
+    const Variant& chosen = exact != variants.end() ? *exact : variants.front();
+    if (!chosen.untrustedWhy.empty())
+        return {path, name + " is not run: " + chosen.name + where + chosen.untrustedWhy};
+    return {prefix + chosen.name, {}};
 }
 
 }  // namespace qmel

@@ -115,4 +115,32 @@ bool ownedByUser(HANDLE file)
     return own;
 }
 
+std::string untrustedOwner(HANDLE file)
+{
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
+                        &descriptor) != ERROR_SUCCESS)
+        return "an unknown owner";
+    std::string name;
+    if (!isTrusted(owner, currentUser())) {
+        char account[256] = {};
+        char domain[256] = {};
+        DWORD accountSize = sizeof account;
+        DWORD domainSize = sizeof domain;
+        SID_NAME_USE use;
+        char* text = nullptr;
+        if (owner && LookupAccountSidA(nullptr, owner, account, &accountSize, domain, &domainSize, &use))
+            name = domain[0] ? std::string(domain) + "\\" + account : std::string(account);
+        else if (owner && ConvertSidToStringSidA(owner, &text))
+            name = text;
+        else
+            name = "an unknown owner";
+        if (text)
+            LocalFree(text);
+    }
+    LocalFree(descriptor);
+    return name;
+}
+
 }  // namespace qmel

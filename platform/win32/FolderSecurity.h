@@ -4,6 +4,7 @@
 // descriptor: the rule that decides whether DOSBox may mount the folder
 // itself or only a private copy of what the run needs.
 
+#include <string>
 #include <windows.h>
 
 namespace qmel {
@@ -20,6 +21,14 @@ bool othersMayWrite(HANDLE directory);
 
 // True when the file open as file (with READ_CONTROL) is owned by the user.
 bool ownedByUser(HANDLE file);
+
+// The owner of the file open as file (with READ_CONTROL), by name (the
+// domain, a backslash and the account, else its SID), when it is not the
+// user, SYSTEM, Administrators or TrustedInstaller; "" when it is one of
+// them. A descriptor that cannot be read counts as another's. Under Wine the
+// owner is the Unix owner as Wine tells it: the user who runs Wine, else
+// Anonymous Logon, so root's files count as others' there too.
+std::string untrustedOwner(HANDLE file);
 
 // The SID of the user this process runs as, or nullptr; kept for the
 // process' lifetime.

@@ -270,13 +270,14 @@ public:
     // The DOS name of name in a drive that a folder of QMel's stands in for:
     // the file, opened once, is copied there, and the user's own files that
     // go with it (its save files) beside it. Empty with failure_ set when
-    // the file cannot be copied.
-    std::string privateDosName(const Drive& drive, const std::string& name)
+    // the file cannot be copied, or when the program copied is another
+    // user's.
+    std::string privateDosName(const Drive& drive, const std::string& name, bool program)
     {
         PrivateFolder& folder = folders_[static_cast<std::size_t>(drive.privateFolder)];
         const std::string path = drive.where + "\\" + name;
-        const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         BY_HANDLE_FILE_INFORMATION information{};
         if (file == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(file, &information) ||
             (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
@@ -284,6 +285,11 @@ public:
                        std::to_string(file == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_DIRECTORY);
             if (file != INVALID_HANDLE_VALUE)
                 CloseHandle(file);
+            return {};
+        }
+        if (const std::string owner = program ? untrustedOwner(file) : std::string(); !owner.empty()) {
+            failure_ = name + " is not run: " + path + " belongs to " + owner;
+            CloseHandle(file);
             return {};
         }
         const std::string dosName = qmel::privateDosName(name);
@@ -315,10 +321,10 @@ public:
 
     // The DOS name under which path (directory, then name), in the drive's
     // folder, can be opened; empty with failure_ set when there is none.
-    std::string dosName(const Drive& drive, const std::string& path, const SplitPath& split)
+    std::string dosName(const Drive& drive, const std::string& path, const SplitPath& split, bool program = false)
     {
         if (drive.isPrivate())
-            return privateDosName(drive, split.name);
+            return privateDosName(drive, split.name, program);
         std::string found = qmel::dosName(split.directory, split.name);
         if (found.empty())
             failure_ = "no DOS name can reach " + path;
@@ -456,7 +462,7 @@ std::string startDosProgram(const ProgramStart& start, const std::string& dosbox
                 : nullptr;
     if (!programDrive)
         return plan.failure();
-    const std::string programName = plan.dosName(*programDrive, start.program, program);
+    const std::string programName = plan.dosName(*programDrive, start.program, program, true);
     if (programName.empty())
         return plan.failure();
     if (programDrive->isPrivate() && !plan.isDosProgram(*programDrive, programName))

@@ -4,7 +4,10 @@
 #include "platform/win32/Win32Platform.h"
 
 #include "platform/dos/ProgramKind.h"
+#include "platform/win32/FolderSecurity.h"
 #include "platform/win32/Win32DosboxStart.h"
+
+#include <optional>
 
 #include <windows.h>
 #include <shellapi.h>
@@ -27,17 +30,11 @@ std::string systemMessage(DWORD error)
     return message;
 }
 
-// The program file's kind from its first bytes; error set when it cannot
-// be read.
-ProgramKind kindOf(const std::string& path, DWORD& error)
+// The program file's kind from its first bytes, read from the file open.
+// error set when it cannot be read.
+ProgramKind kindOf(HANDLE file, DWORD& error)
 {
     error = 0;
-    const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        error = GetLastError();
-        return ProgramKind::NotAProgram;
-    }
     LARGE_INTEGER size{};
     std::string head(ProgramHeadSize, '\0');
     DWORD got = 0;
@@ -50,8 +47,53 @@ ProgramKind kindOf(const std::string& path, DWORD& error)
     if (!error && offset && SetFilePointer(file, static_cast<LONG>(*offset), nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER)
         ReadFile(file, newHeader.data(), 4, &newGot, nullptr);
     newHeader.resize(newGot);
-    CloseHandle(file);
     return programKind(head, static_cast<std::uint64_t>(size.QuadPart), newHeader);
+}
+
+// The program file, open for reading while it is started: others may read
+// it, but neither write, rename nor delete it, so the file checked is the
+// file that runs.
+class OpenProgram {
+public:
+    explicit OpenProgram(const std::string& path)
+        : handle_(CreateFileA(path.c_str(), GENERIC_READ | READ_CONTROL, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr)),
+          error_(handle_ == INVALID_HANDLE_VALUE ? GetLastError() : 0)
+    {
+    }
+    ~OpenProgram()
+    {
+        if (handle_ != INVALID_HANDLE_VALUE)
+            CloseHandle(handle_);
+    }
+    OpenProgram(const OpenProgram&) = delete;
+    OpenProgram& operator=(const OpenProgram&) = delete;
+    HANDLE handle() const { return handle_; }
+    DWORD error() const { return error_; }
+
+private:
+    HANDLE handle_;
+    DWORD error_;
+};
+
+// Whose the program is, when another user's: the file itself, and a link
+// of that name as well.
+std::string untrustedProgramOwner(const std::string& path, HANDLE opened)
+{
+    const std::string owner = untrustedOwner(opened);
+    if (!owner.empty())
+        return owner;
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return {};
+    const HANDLE link = CreateFileA(path.c_str(), READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
+                                    nullptr);
+    if (link == INVALID_HANDLE_VALUE)
+        return "an unknown owner";
+    const std::string linkOwner = untrustedOwner(link);
+    CloseHandle(link);
+    return linkOwner;
 }
 
 // 32-bit Windows runs a DOS program itself, as WinExec ran the emulator
@@ -112,11 +154,20 @@ std::string directoryOf(const std::string& path)
 std::string Win32Platform::startDetached(const ProgramStart& start)
 {
     std::string program;
+    // Held until the program has started.
+    std::optional<OpenProgram> opened;
     if (!start.searchPath) {
-        DWORD error = 0;
-        const ProgramKind kind = kindOf(start.program, error);
+        opened.emplace(start.program);
+        DWORD error = opened->error();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
             return baseName(start.program) + " not found in " + directoryOf(start.program);
+        ProgramKind kind = ProgramKind::NotAProgram;
+        if (!error) {
+            const std::string owner = untrustedProgramOwner(start.program, opened->handle());
+            if (!owner.empty())
+                return baseName(start.program) + " is not run: " + fullPath(start.program) + " belongs to " + owner;
+            kind = kindOf(opened->handle(), error);
+        }
         program = fullPath(start.program);
         if (program.empty())
             return "Cannot start " + start.program + ": " + systemMessage(GetLastError());

@@ -1,8 +1,10 @@
-// Settings files on Windows: the bounded read and the atomic replace. Names
-// need no lookup: Windows' file systems ignore letter case themselves.
+// Settings files on Windows: the bounded read and the atomic replace.
+// Windows' file systems ignore letter case themselves; a name is looked up
+// only to keep the letter case it is stored in.
 
 #include "platform/win32/Win32Platform.h"
 
+#include "platform/win32/FolderSecurity.h"
 #include "platform/win32/Win32Paths.h"
 
 #include <algorithm>
@@ -48,7 +50,16 @@ bool writeAll(HANDLE file, const std::string& bytes)
 
 std::string Win32Platform::resolveName(const std::string& path)
 {
-    return path;
+    // Never a pattern: "*" and "?" name no file.
+    if (path.find_first_of("*?") != std::string::npos)
+        return path;
+    WIN32_FIND_DATAA found;
+    const HANDLE search = FindFirstFileA(path.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return path;
+    FindClose(search);
+    const std::size_t separator = path.find_last_of("\\/:");
+    return path.substr(0, separator == std::string::npos ? 0 : separator + 1) + found.cFileName;
 }
 
 ReadStatus Win32Platform::readFile(const std::string& path, std::size_t maxBytes, std::string& bytes)
@@ -98,6 +109,15 @@ WriteStatus Win32Platform::replaceFile(const std::string& path, const std::strin
     if (attributes != INVALID_FILE_ATTRIBUTES &&
         (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DEVICE)))
         return WriteStatus::CannotCreate;
+    // Only an entry of the user's (or the system's) is replaced: never
+    // another user's file, nor their link or junction, the entry itself.
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        Handle entry(CreateFileA(path.c_str(), READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
+                                 nullptr));
+        if (!entry.valid() || !untrustedOwner(entry.get()).empty())
+            return WriteStatus::CannotCreate;
+    }
 
     const std::string directory = directoryOf(path);
     char temporary[MAX_PATH + 1] = {};

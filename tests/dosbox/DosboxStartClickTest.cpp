@@ -8,6 +8,7 @@
 #include "core/Launches.h"
 #include "platform/dos/DosNames.h"
 #include "platform/dos/DosboxSettings.h"
+#include "support/ProgramPlantings.h"
 #include "support/DosRecorder.h"
 #include "support/TempDir.h"
 
@@ -358,38 +359,38 @@ protected:
         dir.write("shared/" + std::string(rom), "the rom");
         ASSERT_EQ(chmod((shared() + "/" + rom).c_str(), 0644), 0);
         // QMel's own folders go here, where the test can see them.
-        dir.makeDirectory("runtime");
-        ASSERT_EQ(chmod((dir / "runtime").c_str(), 0700), 0);
-        const char* old = std::getenv("XDG_RUNTIME_DIR");
-        previousRuntime = old ? std::optional<std::string>(old) : std::nullopt;
-        setenv("XDG_RUNTIME_DIR", (dir / "runtime").c_str(), 1);
+        dir.makeDirectory("state");
+        ASSERT_EQ(chmod((dir / "state").c_str(), 0700), 0);
+        const char* old = std::getenv("XDG_STATE_HOME");
+        previousStateHome = old ? std::optional<std::string>(old) : std::nullopt;
+        setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
     }
 
     void TearDown() override
     {
-        if (previousRuntime)
-            setenv("XDG_RUNTIME_DIR", previousRuntime->c_str(), 1);
+        if (previousStateHome)
+            setenv("XDG_STATE_HOME", previousStateHome->c_str(), 1);
         else
-            unsetenv("XDG_RUNTIME_DIR");
+            unsetenv("XDG_STATE_HOME");
     }
 
     // What is left in QMel's own folders once every run has ended.
     Strings leftInPrivateFolders() const
     {
         Strings left;
-        if (!test::pathExists(dir / "runtime/qmel"))
+        if (!test::pathExists(dir / "state/qmel"))
             return left;
-        for (const std::string& name : test::listNames(dir / "runtime/qmel")) {
+        for (const std::string& name : test::listNames(dir / "state/qmel")) {
             left.push_back(name);
-            if (std::filesystem::is_directory(dir / "runtime/qmel/" + name)) {
-                for (const std::string& inside : test::listNames(dir / "runtime/qmel/" + name))
+            if (std::filesystem::is_directory(dir / "state/qmel/" + name)) {
+                for (const std::string& inside : test::listNames(dir / "state/qmel/" + name))
                     left.push_back(name + "/" + inside);
             }
         }
         return left;
     }
 
-    std::optional<std::string> previousRuntime;
+    std::optional<std::string> previousStateHome;
 
     std::string shared() const { return dir / "shared"; }
 
@@ -566,6 +567,33 @@ TEST_F(SharedFolderAttack, AProgramPlantedInTheEmulatorFolderNeverRuns)
     EXPECT_EQ(record.count("SELF") ? record.at("SELF") : "(no record)", "D:\\DBOY.EXE");
     EXPECT_EQ(record.count("OPEN") ? record.at("OPEN") : "", "OK");
     EXPECT_EQ(test::listNames(dir / "sharedemu"), (Strings{"DBOY.EXE", "DBOY.REC", "DBOY.exe", "Dboy.exe", "dboy.EXE", "dboy.exe"}));
+    EXPECT_EQ(leftInPrivateFolders(), Strings{});
+}
+
+// Another user who may write the emulator folder puts their own DOS program
+// under the exact name dboy.exe, or their link of that name to it. Theirs
+// is the speed program, which would write SPEED.OUT into C:. They plant it
+// as themselves; nothing may start.
+TEST_F(SharedFolderAttack, AnotherUsersExactDboyExeNeverRuns)
+{
+    if (test::dosSpeedProgram().empty())
+        GTEST_SKIP() << "the DOS speed program was not built: nasm is missing";
+    const std::string theirs = test::readBytes(test::dosSpeedProgram());
+    dir.write("mine/" + std::string(rom), std::string{1, 0});  // one round of theirs
+    int number = 0;
+    for (const test::ProgramPlanting& planting : test::programPlantings()) {
+        SCOPED_TRACE(planting.what);
+        const std::string folder = dir / ("theiremu" + std::to_string(++number));
+        ASSERT_TRUE(test::plantProgram(planting, folder, test::installDosRecorder,
+                                       [&](const std::string& path) { return test::writeProgram(path, theirs); }));
+        state.EmulatorDir = folder;
+        Strings statusTexts;
+        const auto record = start(dir / "mine", rom, statusTexts);
+        EXPECT_EQ(statusTexts,
+                  (Strings{"...Loading...", "dboy.exe is not run: dboy.exe in " + folder + " belongs to nobody"}));
+        EXPECT_TRUE(record.empty()) << "a program ran";
+        EXPECT_FALSE(test::pathExists(dir / "mine/SPEED.OUT")) << "the other user's program ran";
+    }
     EXPECT_EQ(leftInPrivateFolders(), Strings{});
 }
 

@@ -88,21 +88,25 @@ TEST(ReplaceFile, ReplacesTheTargetOfALinkAndKeepsTheLink)
     EXPECT_EQ(listNames(dir / "real"), (std::vector<std::string>{"created.ini", "settings.ini"}));
 }
 
-TEST(ReplaceFile, KeepsTheNameOfACaseVariantAndRemovesTheOthers)
+TEST(ReplaceFile, KeepsTheNameOfACaseVariantAndLeavesTheOthers)
 {
     TempDir dir;
     dir.write("QMel_DBoyRoms.ini", "old one");
     dir.write("qmel_dboyroms.ini", "old two");
     dir.write("elsewhere/target.ini", "not ours");
     ASSERT_EQ(symlink("elsewhere/target.ini", (dir / "qmEL_DBOYROMS.INI").c_str()), 0);
-    dir.makeDirectory("qmel_DBoyRoms.ini");  // a directory is never removed
+    dir.makeDirectory("qmel_DBoyRoms.ini");
     dir.write("Qmel_DBoyRoms.ini.bak", "unrelated");
     PosixPlatform platform;
 
     ASSERT_EQ(platform.replaceFile(dir / "Qmel_DBoyRoms.ini", newBytes), WriteStatus::Ok);
     EXPECT_EQ(readBytes(dir / "QMel_DBoyRoms.ini"), newBytes);
-    EXPECT_EQ(listNames(dir.path()), (std::vector<std::string>{"QMel_DBoyRoms.ini", "Qmel_DBoyRoms.ini.bak",
-                                                                "elsewhere", "qmel_DBoyRoms.ini"}));
+    // A save replaces the one file and removes nothing: the others may be
+    // the user's notes, or another user's.
+    EXPECT_EQ(listNames(dir.path()),
+              (std::vector<std::string>{"QMel_DBoyRoms.ini", "Qmel_DBoyRoms.ini.bak", "elsewhere",
+                                        "qmEL_DBOYROMS.INI", "qmel_DBoyRoms.ini", "qmel_dboyroms.ini"}));
+    EXPECT_EQ(readBytes(dir / "qmel_dboyroms.ini"), "old two");
     EXPECT_EQ(readBytes(dir / "elsewhere/target.ini"), "not ours");
 }
 

@@ -1,4 +1,5 @@
 #include "platform/posix/PosixPlatform.h"
+#include "support/ProgramPlantings.h"
 #include "support/Recorder.h"
 #include "support/TempDir.h"
 
@@ -289,11 +290,11 @@ TEST_F(StartDetached, AnotherUsersVariantOfTheProgramsNameNeverRuns)
     };
     const Case cases[] = {
         {"another user's variant beside the user's", {{"Dboy.exe", user}, {"DBOY.EXE", other}}, "",
-         "dboy.exe is not run: DBOY.EXE and Dboy.exe in @ belong to different users"},
+         "dboy.exe is not run: DBOY.EXE (nobody) and Dboy.exe (root) in @ belong to different users"},
         {"only another user's variant", {{"DBOY.EXE", other}}, "",
-         "dboy.exe is not run: DBOY.EXE in @ belongs to another user"},
+         "dboy.exe is not run: DBOY.EXE in @ belongs to nobody"},
         {"the user's link to another user's file", {{"their.exe", other}, {"Dboy.exe", user, "their.exe"}}, "",
-         "dboy.exe is not run: Dboy.exe in @ belongs to another user"},
+         "dboy.exe is not run: Dboy.exe in @ leads to a file of nobody"},
         {"the exact name wins", {{"dboy.exe", user}, {"DBOY.EXE", other}}, "dboy.exe", ""},
         {"the user's own variants", {{"Dboy.exe", user}, {"DBOY.EXE", user}}, "DBOY.EXE", ""},
         {"root's variant", {{"DBOY.EXE", 0}}, "DBOY.EXE", ""},
@@ -325,6 +326,65 @@ TEST_F(StartDetached, AnotherUsersVariantOfTheProgramsNameNeverRuns)
         for (const RecordedStart& start : started)
             programs.push_back(start.arguments.empty() ? "" : start.arguments[0]);
         EXPECT_EQ(programs, ran);
+    }
+}
+
+// Another user who may write the emulator folder puts their own program
+// under the exact name dboy.exe, or a link of that name to it: it must never
+// run as the user, whatever the folder's mode, a Linux program or a shell
+// script. They plant it as themselves.
+TEST_F(StartDetached, AnotherUsersExactDboyExeNeverRuns)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as a second user";
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    const std::string recorder = test::readBytes(test::recorderProgram());
+    const std::string script = "#!/bin/sh\n: >\"" + dir / "their script ran" + "\"\n";
+    const std::pair<const char*, std::string> programs[] = {{"a Linux program", recorder}, {"a shell script", script}};
+    PosixPlatform platform;
+    int number = 0;
+    for (const auto& [kind, bytes] : programs) {
+        for (const test::ProgramPlanting& planting : test::programPlantings()) {
+            SCOPED_TRACE(std::string(planting.what) + ", " + kind);
+            const std::string folder = dir / ("emu" + std::to_string(++number));
+            ASSERT_TRUE(test::plantProgram(planting, folder, test::installRecorder, [&](const std::string& path) {
+                return test::writeProgram(path, bytes);
+            }));
+            EXPECT_EQ(platform.startDetached({folder + "/dboy.exe", {"x"}, {}, false}),
+                      "dboy.exe is not run: dboy.exe in " + folder + " belongs to nobody");
+        }
+    }
+    // One start of the user's own program after them all: once it has
+    // recorded, none of theirs can still be on its way.
+    dir.makeDirectory("own");
+    test::installRecorder(dir / "own/dboy.exe");
+    EXPECT_EQ(platform.startDetached({dir / "own/dboy.exe", {"x"}, {}, false}), "");
+    const std::vector<RecordedStart> started = test::waitForRecords(records, 1);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].arguments.empty() ? "" : started[0].arguments[0], dir / "own/dboy.exe");
+    EXPECT_FALSE(test::pathExists(dir / "their script ran"));
+}
+
+// The user's own script runs from the file that was checked: by its name
+// where no one else may change the folder, so that it finds itself as $0,
+// else from the file opened, which its interpreter reads as /dev/fd/3.
+TEST_F(StartDetached, AScriptRunsFromTheFileChecked)
+{
+    const std::pair<const char*, mode_t> folders[] = {{"own", 0755}, {"shared", 01777}};
+    PosixPlatform platform;
+    for (const auto& [name, mode] : folders) {
+        SCOPED_TRACE(name);
+        const std::string told = dir / (std::string(name) + ".txt");
+        dir.write(std::string(name) + "/dboy.exe", "#!/bin/sh\nprintf %s \"$0\" >\"" + told + "\"\n");
+        ASSERT_EQ(chmod((dir / name).c_str(), mode), 0);
+        ASSERT_EQ(chmod((dir / (std::string(name) + "/dboy.exe")).c_str(), 0755), 0);
+        EXPECT_EQ(platform.startDetached({dir / (std::string(name) + "/dboy.exe"), {"x"}, {}, false}), "");
+        std::string said;
+        for (int tries = 0; tries < 500 && said.empty(); ++tries) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            said = test::pathExists(told) ? test::readBytes(told) : "";
+        }
+        EXPECT_EQ(said, mode == 0755 ? dir / "own/dboy.exe" : "/dev/fd/3");
     }
 }
 

@@ -1,6 +1,7 @@
 #include "support/ChildProcess.h"
 
 #include <exception>
+#include <grp.h>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -80,6 +81,20 @@ ChildResult runInChild(const std::function<std::vector<std::string>()>& body)
     int status = 0;
     waitpid(child, &status, 0);
     return {WIFEXITED(status) && WEXITSTATUS(status) == 0, decode(bytes)};
+}
+
+bool runAsUser(uid_t user, gid_t group, const std::vector<gid_t>& groups, const std::function<bool()>& body)
+{
+    const pid_t child = fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        const bool became = setgroups(groups.size(), groups.data()) == 0 && setresgid(group, group, group) == 0 &&
+                            setresuid(user, user, user) == 0;
+        _exit(became && body() ? 0 : 1);
+    }
+    int status = 0;
+    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace qmel::test

@@ -531,5 +531,63 @@ TEST_F(Win32PrivateStartTest, QMelItselfReturnsTheFolderOnceDosboxHasEnded)
     EXPECT_EQ(test::readBytes(dir / "ROMS/tetris.gb"), "the user's ROM");
 }
 
+// Another Unix user's file under Wine: Wine tells its owner as Anonymous
+// Logon, which is neither the user nor the system. Their dboy.exe, or a
+// link of that name to theirs, never runs; their settings file, under the
+// name in any letter case, is never replaced. Wine shows a Unix link as the
+// file it leads to, so a link of theirs to the user's own file is replaced
+// by the save, the link itself, and never written through.
+TEST(OwnerTest, AnotherUsersProgramNeverRunsAndTheirSettingsFileIsNeverReplaced)
+{
+    TempDir dir;
+    if (unixPath("C:\\").empty())
+        GTEST_SKIP() << "needs Wine, to make files of another Unix user";
+    const std::string other = "65534";
+    // Whether Wine tells the file's owner as another Unix user's: Anonymous Logon.
+    const auto theirs = [](const std::string& path) {
+        const HANDLE file = CreateFileA(path.c_str(), READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                        OPEN_EXISTING, 0, nullptr);
+        PSID owner = nullptr;
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        const bool others = file != INVALID_HANDLE_VALUE &&
+                            GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr,
+                                            nullptr, &descriptor) == ERROR_SUCCESS &&
+                            IsWellKnownSid(owner, WinAnonymousSid);
+        LocalFree(descriptor);
+        if (file != INVALID_HANDLE_VALUE)
+            CloseHandle(file);
+        return others;
+    };
+    const std::string dos = "MZ" + std::string(62, '\0');
+    dir.write("emu1/dboy.exe", dos);
+    dir.write("emu2/theirs.exe", dos);
+    dir.write("settings/QMEL_DBOYROMS.INI", "their roms");
+    dir.write("home/bashrc", "the user's own");
+    if (!runUnix("/bin/chown", {other, unixPath(dir / "emu1/dboy.exe")}, [&] { return theirs(dir / "emu1/dboy.exe"); }))
+        GTEST_SKIP() << "no Unix side";
+    if (!theirs(dir / "emu1/dboy.exe"))
+        GTEST_SKIP() << "cannot give a file to another Unix user (needs root)";
+    runUnix("/bin/chown", {other, unixPath(dir / "emu2/theirs.exe")}, [&] { return theirs(dir / "emu2/theirs.exe"); });
+    runUnix("/bin/ln", {"-s", "theirs.exe", unixPath(dir / "emu2") + "/dboy.exe"},
+            [&] { return test::pathExists(dir / "emu2/dboy.exe"); });
+    runUnix("/bin/chown", {other, unixPath(dir / "settings/QMEL_DBOYROMS.INI")},
+            [&] { return theirs(dir / "settings/QMEL_DBOYROMS.INI"); });
+    runUnix("/bin/ln", {"-s", unixPath(dir / "home/bashrc"), unixPath(dir / "home") + "/Qmel_DBoyRoms.ini"},
+            [&] { return test::pathExists(dir / "home/Qmel_DBoyRoms.ini"); });
+
+    Win32Platform platform;
+    for (const std::string folder : {"emu1", "emu2"}) {
+        SCOPED_TRACE(folder);
+        const std::string program = dir / (folder + "/dboy.exe");
+        EXPECT_EQ(platform.startDetached({program, {"x"}, program + " x", false}),
+                  "dboy.exe is not run: " + program + " belongs to NT AUTHORITY\\ANONYMOUS LOGON");
+    }
+    const std::string roms = dir / "settings/Qmel_DBoyRoms.ini";
+    EXPECT_EQ(platform.replaceFile(platform.resolveName(roms), "C:\\ROMS"), WriteStatus::CannotCreate);
+    EXPECT_EQ(test::readBytes(dir / "settings/QMEL_DBOYROMS.INI"), "their roms");
+    platform.replaceFile(platform.resolveName(dir / "home/Qmel_DBoyRoms.ini"), "C:\\ROMS");
+    EXPECT_EQ(test::readBytes(dir / "home/bashrc"), "the user's own");
+}
+
 }  // namespace
 }  // namespace qmel
