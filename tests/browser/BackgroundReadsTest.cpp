@@ -81,6 +81,14 @@ protected:
     // lists filled; the steps it posts wait for pump().
     RomBrowser& startReadingElsewhere()
     {
+        RomBrowser& browser = createReadingElsewhere();
+        EXPECT_TRUE(pumpUntil([&browser] { return !browser.reading(); }));
+        return browser;
+    }
+
+    // The same, its first read only started.
+    RomBrowser& createReadingElsewhere()
+    {
         browser_ = std::make_unique<RomBrowser>(held, edit);
         browser_->readOffThisThread([this](std::function<void()> step) {
             const std::lock_guard lock(mutex_);
@@ -91,7 +99,6 @@ protected:
         browser_->setOnReading([this](const std::optional<std::string>& folder) { reading.push_back(folder.value_or("")); });
         browser_->setOnChange([this] { changes.push_back(browser_->directoryList().directory()); });
         browser_->createWindows();
-        EXPECT_TRUE(pumpUntil([this] { return !browser_->reading(); }));
         return *browser_;
     }
 
@@ -184,6 +191,47 @@ TEST_F(BackgroundReadsTest, AFailureNamesTheFolderAndChangesNothing)
     EXPECT_EQ(browser.directoryList().directory(), tree.path());
     EXPECT_EQ(processDirectory(), tree.path());
     EXPECT_TRUE(changes.empty());
+}
+
+// At start-up the stored ROM folder is read while the start-up folder still
+// is: when the stored one fails first, the lists still show the start-up
+// folder once it answers, as they would had it answered first.
+TEST_F(BackgroundReadsTest, TheStartUpFolderShowsEvenWhenALaterReadFailsBeforeIt)
+{
+    held.hold(tree.path());
+    RomBrowser& browser = createReadingElsewhere();
+    ASSERT_TRUE(held.waitUntilWaiting());
+    const std::string gone = tree / "gone";
+    browser.directoryList().setDirectory(gone);
+    // The failed read has come and waits for the start-up folder's.
+    ASSERT_TRUE(pumpOneStep());
+    EXPECT_TRUE(failures.empty());
+    EXPECT_TRUE(browser.reading());
+    held.letGo();
+    ASSERT_TRUE(pumpUntil([&] { return !failures.empty() && !browser.reading(); }));
+    EXPECT_EQ(failures, (std::vector<std::string>{"File not found: " + gone}));
+    EXPECT_EQ(browser.directoryList().directory(), tree.path());
+    EXPECT_EQ(subdirectoryRows(browser), (std::vector<std::string>{"answers", "hung"}));
+    EXPECT_EQ(processDirectory(), tree.path());
+}
+
+// A start-up folder that does not answer holds back no later choice.
+TEST_F(BackgroundReadsTest, AChoiceShowsWhileTheStartUpFolderDoesNotAnswer)
+{
+    held.hold(tree.path());
+    RomBrowser& browser = createReadingElsewhere();
+    ASSERT_TRUE(held.waitUntilWaiting());
+    browser.directoryList().setDirectory(tree / "answers");
+    ASSERT_TRUE(pumpUntil([&] { return browser.directoryList().directory() == tree / "answers"; }));
+    EXPECT_EQ(browser.fileList().rows(), (std::vector<std::string>{"tetris.gb"}));
+    EXPECT_EQ(processDirectory(), tree / "answers");
+    EXPECT_FALSE(browser.reading());
+    // The start-up folder answers at last: too late, nothing changes.
+    held.letGo();
+    ASSERT_TRUE(pumpOneStep());
+    EXPECT_EQ(browser.directoryList().directory(), tree / "answers");
+    EXPECT_EQ(processDirectory(), tree / "answers");
+    EXPECT_TRUE(failures.empty());
 }
 
 }  // namespace

@@ -1,23 +1,25 @@
 #include "ui/browser/BackgroundReads.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
 namespace qmel {
 
-struct BackgroundReads::Channel {
-    struct Outcome {
-        bool initial = false;
-        int held = -1;
-        std::function<void(int)> show;
-    };
+struct BackgroundReads::Outcome {
+    bool initial = false;
+    bool failed = false;
+    int held = -1;
+    std::function<void(int)> show;
+};
 
+struct BackgroundReads::Channel {
     std::mutex mutex;
     std::condition_variable arrived;
     BackgroundReads* owner = nullptr;  // none once the reads have ended
     Post post;
-    std::map<std::uint64_t, Outcome> outcomes;
+    Outcomes outcomes;
 };
 
 BackgroundReads::BackgroundReads(Platform& platform, Post post)
@@ -37,7 +39,7 @@ BackgroundReads::~BackgroundReads()
 }
 
 void BackgroundReads::start(const std::string& folder, const std::string& directory, bool initial,
-                            std::function<void()> read, std::function<void(int held)> show)
+                            std::function<bool()> read, std::function<void(int held)> show)
 {
     const std::uint64_t generation = ++latest_;
     // Only an initial read outlives a later start.
@@ -50,23 +52,16 @@ void BackgroundReads::start(const std::string& folder, const std::string& direct
         // The window's thread may have moved on since this thread was made.
         if (platform.currentDirectory() != directory)
             platform.changeDirectory(directory);
-        read();
+        const bool failed = !read();
         const int held = platform.holdCurrentDirectory();
         const std::lock_guard lock(channel->mutex);
         if (!channel->owner) {
             platform.releaseHeldDirectory(held);
             return;
         }
-        channel->outcomes[generation] = {initial, held, std::move(show)};
+        channel->outcomes[generation] = {initial, failed, held, std::move(show)};
         channel->arrived.notify_all();
-        channel->post([channel] {
-            std::unique_lock ownerLock(channel->mutex);
-            BackgroundReads* owner = channel->owner;
-            ownerLock.unlock();
-            // The window's thread alone ends the reads, so the owner stays.
-            if (owner)
-                owner->showNext();
-        });
+        postShowNext(channel);
     }).detach();
     tellReading();
 }
@@ -77,7 +72,8 @@ void BackgroundReads::finish(std::chrono::milliseconds limit)
     while (pending()) {
         {
             std::unique_lock lock(channel_->mutex);
-            if (!channel_->arrived.wait_until(lock, deadline, [this] { return !channel_->outcomes.empty(); }))
+            if (!channel_->arrived.wait_until(lock, deadline,
+                                              [this] { return nextToShow() != channel_->outcomes.end(); }))
                 return;
         }
         showNext();
@@ -86,17 +82,23 @@ void BackgroundReads::finish(std::chrono::milliseconds limit)
 
 void BackgroundReads::showNext()
 {
-    Channel::Outcome outcome;
+    Outcome outcome;
     std::uint64_t generation = 0;
+    bool more = false;
     {
         const std::lock_guard lock(channel_->mutex);
-        if (channel_->outcomes.empty())
+        const auto next = nextToShow();
+        if (next == channel_->outcomes.end())
             return;
-        auto earliest = channel_->outcomes.begin();
-        generation = earliest->first;
-        outcome = std::move(earliest->second);
-        channel_->outcomes.erase(earliest);
+        generation = next->first;
+        outcome = std::move(next->second);
+        channel_->outcomes.erase(next);
+        more = !channel_->outcomes.empty();
     }
+    // An outcome held back behind the one shown here comes next, even when
+    // this one's show fails.
+    if (more)
+        postShowNext(channel_);
     const bool shows = generation > shown_ && (generation == latest_ || outcome.initial);
     inFlight_.erase(generation);
     if (!shows) {
@@ -109,6 +111,34 @@ void BackgroundReads::showNext()
     std::erase_if(inFlight_, [this](const auto& entry) { return entry.first < shown_; });
     tellReading();
     outcome.show(outcome.held);
+}
+
+void BackgroundReads::postShowNext(const std::shared_ptr<Channel>& channel)
+{
+    channel->post([channel] {
+        std::unique_lock ownerLock(channel->mutex);
+        BackgroundReads* owner = channel->owner;
+        ownerLock.unlock();
+        // The window's thread alone ends the reads, so the owner stays.
+        if (owner)
+            owner->showNext();
+    });
+}
+
+BackgroundReads::Outcomes::iterator BackgroundReads::nextToShow()
+{
+    // A read that failed started from lists that an initial read still under
+    // way had not filled yet: its failure waits for that read to show, as it
+    // would have come after it. One that succeeded filled the lists itself.
+    const auto initialBefore = [this](std::uint64_t generation) {
+        return std::any_of(inFlight_.begin(), inFlight_.lower_bound(generation),
+                           [](const auto& entry) { return entry.second.initial; });
+    };
+    for (auto outcome = channel_->outcomes.begin(); outcome != channel_->outcomes.end(); ++outcome) {
+        if (!outcome->second.failed || !initialBefore(outcome->first))
+            return outcome;
+    }
+    return channel_->outcomes.end();
 }
 
 void BackgroundReads::tellReading()

@@ -35,10 +35,11 @@ public:
 
     // Runs read in directory (the one the process is in as far as the window
     // knows), then show on the window's thread with the directory the read
-    // ended in held open (or -1). A start supersedes every earlier one but
-    // an initial read, whose outcome is still shown unless a later one has
-    // been. show may throw: the failure is the step's own.
-    void start(const std::string& folder, const std::string& directory, bool initial, std::function<void()> read,
+    // ended in held open (or -1); read returns false when it failed. A start
+    // supersedes every earlier one but an initial read, whose outcome is
+    // still shown unless a later one has been. show may throw: the failure
+    // is the step's own.
+    void start(const std::string& folder, const std::string& directory, bool initial, std::function<bool()> read,
                std::function<void(int held)> show);
     bool pending() const { return !inFlight_.empty(); }
     // Waits at most limit for the pending reads, showing each outcome here
@@ -47,8 +48,13 @@ public:
 
 private:
     struct Channel;
-    // Shows the earliest outcome that has come, if any.
+    struct Outcome;
+    using Outcomes = std::map<std::uint64_t, Outcome>;
+    // Shows the earliest outcome that has come and may show yet, if any.
     void showNext();
+    static void postShowNext(const std::shared_ptr<Channel>& channel);
+    // With the channel's lock held: that outcome, or the outcomes' end.
+    Outcomes::iterator nextToShow();
     void tellReading();
 
     Platform& platform_;

@@ -126,8 +126,10 @@ void RomBrowser::readElsewhere(const std::string& folder, bool initial, std::fun
         [copy, step = std::move(step)] {
             try {
                 step(copy->browser);
+                return true;
             } catch (...) {
                 copy->failure = std::current_exception();
+                return false;
             }
         },
         [this, copy, folder](int held) { show(*copy, held, folder); });
