@@ -41,6 +41,11 @@ public:
 class EInOutError : public Failure {
 public:
     explicit EInOutError(int errorCode) : Failure(inOutMessage(errorCode)), errorCode_(errorCode) {}
+    // "File not found: /home/you/gone"
+    EInOutError(int errorCode, const std::string& folder)
+        : Failure(inOutMessage(errorCode) + ": " + folder), errorCode_(errorCode)
+    {
+    }
     int errorCode() const { return errorCode_; }
     static std::string inOutMessage(int errorCode);
 

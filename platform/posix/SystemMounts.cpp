@@ -1,6 +1,9 @@
 #include "platform/posix/SystemMounts.h"
 
+#include "platform/posix/BoundedAccess.h"
+
 #include <array>
+#include <chrono>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -78,7 +81,15 @@ public:
         return stat(mount.mountPoint.c_str(), &st) != 0 || S_ISDIR(st.st_mode);
     }
 
-    bool mayEnter(const std::string& directory) override { return access(directory.c_str(), R_OK | X_OK) == 0; }
+    // Asked of mount points under /media, which a hung share or a FUSE
+    // daemon that stopped answering can hold, while the window waits: one
+    // that does not answer within a moment counts as enterable, so its
+    // drive is shown, as a file manager shows it, and reading it is left
+    // to the folder reads, which never keep the window waiting.
+    bool mayEnter(const std::string& directory) override
+    {
+        return accessWithin(directory, R_OK | X_OK, std::chrono::milliseconds(250)).value_or(true);
+    }
 
 private:
     void readLabels()

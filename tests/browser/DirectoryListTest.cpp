@@ -246,6 +246,7 @@ TEST_F(DirectoryListTest, ADirectoryThatVanishesBeforeTheFileListFollowsLeavesTh
         ADD_FAILURE() << "no failure";
     } catch (const EInOutError& failure) {
         EXPECT_EQ(failure.errorCode(), 2);
+        EXPECT_EQ(failure.message(), "File not found: " + tree / "doomed");
     }
     EXPECT_EQ(b.directoryList().directory(), tree / "doomed");
     EXPECT_EQ(b.fileList().directory(), tree / "roms");

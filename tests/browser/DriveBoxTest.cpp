@@ -120,7 +120,7 @@ TEST_F(DriveBoxTest, AVolumeThatCannotBeEnteredStaysShownAndChangesNothingElse)
         ADD_FAILURE() << "no failure";
     } catch (const EInOutError& failure) {
         EXPECT_EQ(failure.errorCode(), 21);
-        EXPECT_EQ(failure.message(), "I/O error 21");
+        EXPECT_EQ(failure.message(), "I/O error 21: " + tree / "cd");
     }
     EXPECT_EQ(b.driveBox().selectedRow(), cdRow);
     EXPECT_EQ(b.directoryList().directory(), tree / "usb");

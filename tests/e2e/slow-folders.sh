@@ -4,7 +4,10 @@
 # all (slowfs, a FUSE file system of the tests' own: 10,000 ROM names whose
 # listing gives no types): the window shows, answers a key and Quit whatever
 # the folder does, and once the folder has answered, its lists are exactly
-# those of the same names in a plain folder at the same place.
+# those of the same names in a plain folder at the same place. hung_drive:
+# a disk under /media whose FUSE daemon does not answer, in a mount
+# namespace of the journey's own: the drive box is built without waiting
+# for it and lists it.
 set -euo pipefail
 # shellcheck source=tests/e2e/lib.sh
 . "$(dirname "$0")/lib.sh"
@@ -184,16 +187,67 @@ hung_folder() {
     quit_at_once "$window"
 }
 
+# A disk under /media that answers nothing, as a USB disk served by a hung
+# FUSE daemon (ntfs-3g) does: the drive box looks at such a mount point to
+# learn whether the user may enter it. The window shows and answers at once,
+# the box lists the drive (a file manager shows it too), and choosing it
+# enters it once it answers. A Quit while it still does not answer saves
+# it as the ROM folder and ends the window.
+hung_drive() {
+    printf '%s' "$start" >"$start/QMel_DBoyRoms.ini"
+    gate=$work/gate
+    SLOWFS_SOURCE=/dev/qmel-hung mount_slow_folder 0 "$gate"
+    local started=$EPOCHREALTIME
+    start_qmel "$start"
+    wait_longer_until "$answer_seconds" "the window to show while the drive does not answer" window_shown "$main_title"
+    window=$found_window
+    wait_longer_until "$answer_seconds" "the window to get the focus" window_focused "$window"
+    echo "window shown after $(elapsed_since "$started") s"
+    # Start holds the focus; the drive box is two steps on, and the hung
+    # drive is its last row.
+    press "$window" Tab
+    press "$window" Tab
+    press "$window" End
+    screenshot hung_drive-reading "$window"
+    touch "$gate"
+    wait_for_directory "$roms"
+    click "$window" "$quit_button"
+    expect_exit 0
+
+    # Again with the drive as the last ROM folder, and Quit while nothing
+    # has been answered.
+    unmount_slow_folder
+    rm -f "$gate"
+    SLOWFS_SOURCE=/dev/qmel-hung mount_slow_folder 0 "$gate"
+    expect_answering_window
+    quit_at_once "$window"
+}
+
 journey=$1 qmel=$2 recorder=$3 shots=$4 slowfs=$5
 case $journey in
-slow_folder | hung_folder) ;;
+slow_folder | hung_folder | hung_drive) ;;
 *) fail "no journey '$journey'" ;;
 esac
 need_fuse
+if [ "$journey" = hung_drive ] && [ "${6:-}" != --in-namespace ]; then
+    need_tool unshare util-linux
+    unshare -m --propagation private true 2>/dev/null ||
+        skip "cannot make a mount namespace here (needs CAP_SYS_ADMIN)"
+    exec unshare -m --propagation private bash "$0" "$@" --in-namespace
+fi
 start_session
 trap end_journey EXIT
 start=$work/start roms=$work/roms gate=
 mkdir "$start" "$roms"
 printf '%s' "$roms" >"$start/QMel_DBoyRoms.ini"
+if [ "$journey" = hung_drive ]; then
+    # Whatever the machine mounts under /media stays out of this namespace's view.
+    mount -t tmpfs -o mode=755 qmel-media /media || fail "cannot mount a RAM disk on /media"
+    if [ -d /run/media ]; then
+        mount -t tmpfs -o mode=755 qmel-run-media /run/media || fail "cannot mount a RAM disk on /run/media"
+    fi
+    roms=/media/QMELHUNG
+    mkdir "$roms"
+fi
 "$journey"
 echo "PASS: $journey"

@@ -4,7 +4,9 @@
 // subdirectories and a few names that are not ROMs, whose listing gives no
 // file types (DT_UNKNOWN), and every request answered DELAY-MS late, many
 // at once. With GATE, no request is answered while the file GATE does not
-// exist: a server that went away, until the test lets it answer.
+// exist: a server that went away, until the test lets it answer. The mount
+// table names it "slowfs", or SLOWFS_SOURCE ("/dev/sdz1": a disk served by
+// a FUSE daemon, as ntfs-3g serves one).
 //
 // It speaks the kernel's FUSE protocol on /dev/fuse itself and mounts with
 // mount(2), so it needs root. Debian 12's libfuse 3.14 would have been
@@ -175,6 +177,7 @@ static void answer(const struct fuse_in_header* in, const char* body)
     case FUSE_READDIR: answerLate(); return readFolder(in, (const struct fuse_read_in*)body);
     case FUSE_RELEASEDIR: return reply(in->unique, 0, NULL, 0);
     case FUSE_STATFS: {
+        answerLate();
         struct fuse_statfs_out out;
         memset(&out, 0, sizeof out);
         out.st.namelen = 255;
@@ -182,7 +185,10 @@ static void answer(const struct fuse_in_header* in, const char* body)
         return reply(in->unique, 0, &out, sizeof out);
     }
     case FUSE_DESTROY: reply(in->unique, 0, NULL, 0); exit(0);
-    default: return reply(in->unique, ENOSYS, NULL, 0);
+    default:
+        // ACCESS among them: a server that went away answers no question.
+        answerLate();
+        return reply(in->unique, ENOSYS, NULL, 0);
     }
 }
 
@@ -221,7 +227,10 @@ int main(int argc, char* argv[])
     }
     char options[128];
     snprintf(options, sizeof options, "fd=%d,rootmode=40000,user_id=0,group_id=0,allow_other", device);
-    if (mount("slowfs", argv[1], "fuse.slowfs", MS_NOSUID | MS_NODEV | MS_RDONLY, options) != 0) {
+    const char* source = getenv("SLOWFS_SOURCE");
+    if (!source || !*source)
+        source = "slowfs";
+    if (mount(source, argv[1], "fuse.slowfs", MS_NOSUID | MS_NODEV | MS_RDONLY, options) != 0) {
         perror("slowfs: mount");
         return 1;
     }

@@ -134,9 +134,10 @@ TEST_F(UnmountedVolume, FailsAsDocumentedWhereItWasAndLetsTheUserLeave)
         GTEST_SKIP() << steps.at(1);
     const std::vector<std::string> expected = {
         "ok | " + roms + " | " + roms + ": zelda.gbc | 1",
-        // Where the volume was: "File not found", and everything stays.
+        // Where the volume was: "File not found", naming the folder opened,
+        // and everything stays.
         "File not found | " + roms + " | " + roms + ": zelda.gbc | 1",
-        "File not found | " + roms + " | " + roms + ": zelda.gbc | 1",
+        "File not found: " + roms + "/save | " + roms + " | " + roms + ": zelda.gbc | 1",
         // The current row changes nothing.
         "ok | " + roms + " | " + roms + ": zelda.gbc | 1",
         "ok | " + tree.path() + " | " + tree.path() + ": | 2",

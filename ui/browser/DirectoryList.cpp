@@ -3,6 +3,7 @@
 #include "core/Errors.h"
 #include "ui/browser/DriveBox.h"
 #include "ui/browser/FileList.h"
+#include "ui/browser/FolderFailure.h"
 #include "ui/browser/NameOrder.h"
 #include "ui/browser/PathCheck.h"
 #include "ui/browser/PathRules.h"
@@ -81,18 +82,20 @@ void DirectoryList::setDirectory(const std::string& text)
     }
     if (sameDirectory(text, directory_, caseSensitive_))
         return;
-    const CheckedPath target = checkPath(platform_, text);
-    if (volumeRoot_ != target.volumeRoot) {
-        GuardRaised guard(driveChangeGuard_);
-        if (driveBox_)
-            driveBox_->selectDrive(target.volumeRoot);
-        else
-            driveChange(target.volumeRoot);
-    }
-    // The directory found is absolute, so it needs no help from the
-    // directory entered before it.
-    enter(target.directory);
-    notifyChange(rebuildKeepingFiles());
+    namingFolder(text, [&] {
+        const CheckedPath target = checkPath(platform_, text);
+        if (volumeRoot_ != target.volumeRoot) {
+            GuardRaised guard(driveChangeGuard_);
+            if (driveBox_)
+                driveBox_->selectDrive(target.volumeRoot);
+            else
+                driveChange(target.volumeRoot);
+        }
+        // The directory found is absolute, so it needs no help from the
+        // directory entered before it.
+        enter(target.directory);
+        notifyChange(rebuildKeepingFiles());
+    });
 }
 
 void DirectoryList::driveChange(const std::optional<std::string>& volumeRoot)

@@ -2,6 +2,7 @@
 
 #include "platform/PathSyntax.h"
 #include "ui/browser/DirectoryList.h"
+#include "ui/browser/FolderFailure.h"
 #include "ui/browser/PathRules.h"
 
 namespace qmel {
@@ -102,7 +103,8 @@ void DriveBox::choose(std::size_t index)
         readElsewhere_(index);
         return;
     }
-    selectDrive(rows_[index].root);
+    const std::string root = rows_[index].root;
+    namingFolder(root, [&] { selectDrive(root); });
 }
 
 }  // namespace qmel

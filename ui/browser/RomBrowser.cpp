@@ -1,6 +1,7 @@
 #include "ui/browser/RomBrowser.h"
 
 #include "core/Errors.h"
+#include "ui/browser/FolderFailure.h"
 
 #include <exception>
 #include <thread>
@@ -91,12 +92,15 @@ void RomBrowser::createWindows()
         driveBox_.buildDriveList();
         fileList_.windowCreated_ = true;
         readElsewhere(directoryList_.directory(), true, [](RomBrowser& copy) {
-            DirectoryListing listing = copy.directoryList_.rebuildKeepingFiles();
-            copy.fileList_.createWindow(std::move(listing));
+            namingFolder(copy.directoryList_.directory(), [&] {
+                DirectoryListing listing = copy.directoryList_.rebuildKeepingFiles();
+                copy.fileList_.createWindow(std::move(listing));
+            });
         });
         return;
     }
-    DirectoryListing listing = directoryList_.rebuildKeepingFiles();
+    DirectoryListing listing;
+    namingFolder(directoryList_.directory(), [&] { listing = directoryList_.rebuildKeepingFiles(); });
     driveBox_.buildDriveList();
     fileList_.createWindow(std::move(listing));
 }
@@ -142,7 +146,7 @@ void RomBrowser::show(Copy& copy, int held, const std::string& folder)
     // directory shown.
     if (held >= 0) {
         if (const int error = platform_.enterHeldDirectory(held); error != 0)
-            throw Failure(EInOutError::inOutMessage(errorCodeForUser(error)) + ": " + folder);
+            throw EInOutError(errorCodeForUser(error), folder);
     }
     if (copy.driveChanged || from.driveBox_.drive_ != driveBox_.drive_) {
         driveBox_.drive_ = from.driveBox_.drive_;
@@ -173,15 +177,9 @@ void RomBrowser::show(Copy& copy, int held, const std::string& folder)
         fileEdit_.setFileEditText(*copy.edit.text);
     if (copy.changeRaised)
         notify(directoryList_.onChange_);
-    if (!copy.failure)
-        return;
-    try {
+    // The step named its folder, as it does on this thread.
+    if (copy.failure)
         std::rethrow_exception(copy.failure);
-    } catch (const Failure& failure) {
-        // Which folder failed, also where the code alone says nothing ("I/O
-        // error 107"): the user may have chosen another since.
-        throw Failure(failure.message() + ": " + folder);
-    }
 }
 
 }  // namespace qmel

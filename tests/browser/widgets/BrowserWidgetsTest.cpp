@@ -315,7 +315,7 @@ void BrowserWidgetsTest::aFailedOpenReachesTheFailureBoxAndChangesNothing()
     const int other = subdirectoryRow("other");
     QCOMPARE(rmdir((*tree_ / "roms/other").c_str()), 0);  // gone since the list was built
     doubleClickRow(frame_->directories, other);
-    QCOMPARE(failures_, std::vector<std::string>{"File not found"});
+    QCOMPARE(failures_, std::vector<std::string>{"File not found: " + *tree_ / "roms/other"});
     QCOMPARE(frame_->browser.directoryList().directory(), *tree_ / "roms");
     QVERIFY(changes_.empty());
 }
