@@ -155,7 +155,7 @@ private slots:
         dir_->write("QMel_DBoyRoms.ini", *dir_ / "nosuch");
         start();
         QCOMPARE(failures_.size(), std::size_t(1));
-        QCOMPARE(failures_[0].message, std::string("File not found"));
+        QCOMPARE(failures_[0].message, "File not found: " + (*dir_ / "nosuch"));
         QVERIFY(!failures_[0].windowVisible);
         // The path part of the load ran; the browser stayed where it started.
         QCOMPARE(window_->memoText(qmel::Memo::Memo1), dir_->path());
